@@ -1,0 +1,47 @@
+#ifndef HOSTDEVICE_DEVICE_H
+#define HOSTDEVICE_DEVICE_H
+
+// The emulated device: a folder of the host stands in for the phone's file
+// system, and the panel driver behind /dev/panel3d is played in-process.
+//
+// The product libraries keep their literal device paths ("/system/etc/slyr.cfg",
+// "/dev/panel3d", "/sdcard/...") and call the C library as on a phone. Linking
+// the static library `hostdevice` into an executable interposes fopen/open/
+// ioctl/close: device paths are mapped into the device root, the panel path
+// and its descriptors are served by the stand-in below, and every other path
+// and descriptor passes through to the C library untouched.
+
+#include <string>
+#include <vector>
+
+namespace hostdevice {
+
+// Folder that stands for "/" of the phone for the mapped prefixes
+// ("/system/", "/sdcard/", "/data/"). Initialised from SLYR_DEVICE_ROOT.
+void setRoot(const std::string& hostDir);
+std::string root();
+// Host path for a device path ("" when the path is not a mapped one).
+std::string hostPath(const std::string& devicePath);
+// Writes a file of the device (parents created), e.g. "/system/etc/slyr.cfg".
+bool writeFile(const std::string& devicePath, const std::string& contents);
+
+// ---- the panel driver behind "/dev/panel3d" ----
+struct PanelEvent {
+    enum Kind { OPEN, OPEN_FAILED, IOCTL, CLOSE } kind;
+    int fd;                 // descriptor concerned (-1 for OPEN_FAILED)
+    unsigned long request;  // IOCTL only
+    int flags;              // OPEN / OPEN_FAILED: the flags passed to open
+};
+
+void setPanelPresent(bool present);       // absent: open fails with ENOENT
+void setPanelRejectsRequests(bool reject); // ioctl then fails with EINVAL
+void setPanelDescriptor(int fd);          // next opens return this number (-1: a fresh one)
+std::vector<PanelEvent> panelEvents();
+std::vector<unsigned long> panelRequests(); // just the IOCTL requests, in order
+void clearPanelEvents();
+// Back to the default: present, accepting, fresh descriptors, no events.
+void resetPanel();
+
+} // namespace hostdevice
+
+#endif // HOSTDEVICE_DEVICE_H
