@@ -31,6 +31,7 @@ struct PanelEvent {
     int fd;                 // descriptor concerned (-1 for OPEN_FAILED)
     unsigned long request;  // IOCTL only
     int flags;              // OPEN / OPEN_FAILED: the flags passed to open
+    unsigned long arg;      // IOCTL only: the third argument
 };
 
 void setPanelPresent(bool present);       // absent: open fails with ENOENT
@@ -39,6 +40,8 @@ void setPanelDescriptor(int fd);          // next opens return this number (-1: 
 std::vector<PanelEvent> panelEvents();
 std::vector<unsigned long> panelRequests(); // just the IOCTL requests, in order
 void clearPanelEvents();
+// Panel descriptors opened and not yet closed.
+int panelOpenDescriptors();
 // Back to the default: present, accepting, fresh descriptors, no events.
 void resetPanel();
 

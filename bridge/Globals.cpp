@@ -1,0 +1,45 @@
+// Shared state and the entry points that belong to no switch.
+
+#include "lyrOpen3d.h"
+
+#include "JniSupport.h"
+#include "com_Caldoran_GetClassList_GetClasslist.h"
+#include "com_Norwil_Open3d.h"
+
+#include <stdio.h>
+#include <string.h>
+
+extern "C" {
+
+JNIEnv* m_env = NULL;
+jobject m_obj = NULL;
+int m_Brand3D = BRAND3D_NONE;
+jclass m_SurfaceController = NULL;
+jobject m_SurfaceControllerobj = NULL;
+jobject m_displayservice = NULL;
+
+JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_init(JNIEnv* env, jclass) {
+    m_env = env;
+    return 0;
+}
+
+JNIEXPORT jint JNICALL Java_com_Caldoran_GetClassList_GetClasslist_InItHtc(JNIEnv* env, jclass cls) {
+    m_env = env;
+    m_obj = cls;
+    return -1;
+}
+
+JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_IsPLRlyr(JNIEnv* env, jclass, jstring path) {
+    static const char kTag[4] = {'P', 'L', 'R', ' '};
+    lyr::ScopedUtfChars chars(env, path);
+    if (chars.c_str() == NULL) return 0;
+    FILE* f = fopen(chars.c_str(), "rb");
+    if (f == NULL) return 0;
+    char tag[4];
+    int found = fseek(f, 8, SEEK_SET) == 0 && fread(tag, 1, sizeof tag, f) == sizeof tag &&
+                memcmp(tag, kTag, sizeof tag) == 0;
+    fclose(f);
+    return found ? 1 : 0;
+}
+
+} // extern "C"

@@ -1,0 +1,37 @@
+package com.Norwil;
+
+/**
+ * Switches a 3D phone's display between 2D and 3D through liblyrOpen3d.
+ *
+ * Call {@link #Get3DBrand} once before {@link #Open3D}. The library is used
+ * from one thread at a time; {@link #GetLGPlay} and {@link #GetShartObject}
+ * work on the thread of the last {@code init}, {@code Get3DBrand} or
+ * {@code Open3D} call.
+ */
+public class Open3d {
+    static {
+        System.loadLibrary("lyrOpen3d");
+    }
+
+    /** Records the calling thread's environment; always 0. */
+    public static native int init();
+
+    /** Probes the phone's framework; the brand code 0 (none) to 7. */
+    public static native int Get3DBrand(Object classLoader);
+
+    /** 3D on (on != 0) or off for the detected brand; 1 on success, else 0. */
+    public static native int Open3D(int on, Object target, Object lgTarget, Object surface,
+                                    boolean flagA, boolean flagB, Object classLoader);
+
+    /** The LG player class through the class loader, or null. */
+    public static native Object GetLGPlay(Object classLoader);
+
+    /** The kept controller object, created with the argument if absent; or null. */
+    public static native Object GetShartObject(Object argument);
+
+    /** Forgets the kept controller object and display service. */
+    public static native void delobj();
+
+    /** 1 when the file carries the tag "PLR " at byte offset 8, else 0. */
+    public static native int IsPLRlyr(String path);
+}

@@ -1,0 +1,104 @@
+#include "SLyrMask.h"
+
+#include <stddef.h>
+#include <new>
+
+namespace android {
+
+namespace {
+
+// Vertices are 16-bit; a larger dimension would wrap around.
+const int32_t kMaxCoord = 32767;
+
+int32_t clampCoord(int32_t v)
+{
+    return v > kMaxCoord ? kMaxCoord : v;
+}
+
+} // namespace
+
+SLyrMask::SLyrMask()
+    : mCoordsBuffer(0),
+      mCoordsCount(0),
+      mCoordsRowType(true),
+      mCoordsHeight(0),
+      mCoordsWidth(0)
+{
+}
+
+SLyrMask::~SLyrMask()
+{
+    if (mCoordsBuffer != 0)
+        glDeleteBuffers(1, &mCoordsBuffer);
+}
+
+void SLyrMask::setupCoords(int32_t height, int32_t width, bool rowType)
+{
+    if (rowType == mCoordsRowType && height == mCoordsHeight && width == mCoordsWidth)
+        return;
+
+    const int32_t h = clampCoord(height);
+    const int32_t w = clampCoord(width);
+    int32_t lines = (rowType ? h : w) / 2;
+    if (lines < 0)
+        lines = 0;
+
+    // x, y of both ends of every line, only kept for the upload.
+    GLshort* coords = new (std::nothrow) GLshort[lines * 4];
+    if (coords == NULL)
+        return;   // the old buffer and triple still describe each other
+    GLshort* v = coords;
+    for (int32_t k = 0; k < lines; ++k) {
+        const GLshort c = static_cast<GLshort>(2 * k);
+        if (rowType) {
+            *v++ = 0;  *v++ = c;
+            *v++ = static_cast<GLshort>(w);  *v++ = c;
+        } else {
+            *v++ = c;  *v++ = 0;
+            *v++ = c;  *v++ = static_cast<GLshort>(h);
+        }
+    }
+
+    mCoordsRowType = rowType;
+    mCoordsHeight = height;
+    mCoordsWidth = width;
+    mCoordsCount = 2 * lines;
+
+    if (mCoordsBuffer != 0)
+        glDeleteBuffers(1, &mCoordsBuffer);
+    glGenBuffers(1, &mCoordsBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mCoordsBuffer);
+    glBufferData(GL_ARRAY_BUFFER, 4 * mCoordsCount, coords, GL_STATIC_DRAW);
+    delete[] coords;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void SLyrMask::drawStencil()
+{
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_STENCIL_TEST);
+    // The write mask applies to the clear too, and the previous pass left
+    // it at 0: set it first or the old pattern would survive.
+    glStencilMask(1);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    // Every fragment fails and so writes the reference 1.
+    glStencilFunc(GL_NEVER, 1, 1);
+    glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
+    glBindBuffer(GL_ARRAY_BUFFER, mCoordsBuffer);
+    glVertexPointer(2, GL_SHORT, 0, 0);
+    glDrawArrays(GL_LINES, 0, mCoordsCount);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void SLyrMask::configStencilOp(bool onLines)
+{
+    glStencilFunc(GL_EQUAL, onLines ? 1 : 0, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+} // namespace android

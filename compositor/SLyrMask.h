@@ -1,0 +1,49 @@
+#ifndef ANDROID_SLYR_MASK_H
+#define ANDROID_SLYR_MASK_H
+
+#include <stdint.h>
+
+#include <GLES/gl.h>
+
+namespace android {
+
+// The interleave pattern of the 3D panel: stencil bit 0 set on every second
+// pixel row (or column) of the display, starting at 0. The one instance per
+// compositor also carries the stereo-layer registry and the panel's last
+// states, which the compositor guards with its stereo lock.
+//
+// The drawing side runs on the composition thread with the display's
+// context current and relies on the compositor's one-unit-per-pixel
+// projection, line width 1 and the vertex array being enabled.
+class SLyrMask {
+public:
+    SLyrMask();
+    ~SLyrMask();
+
+    // Builds the line geometry for this display unless it is already built
+    // for exactly this triple.
+    void setupCoords(int32_t height, int32_t width, bool rowType);
+
+    // Writes the pattern into stencil bit 0; leaves the stencil test and
+    // stencil writes off, colour writes and the scissor test on.
+    void drawStencil();
+
+    // Lets the next draw through on the lines (true) or between them.
+    void configStencilOp(bool onLines);
+
+    GLuint mCoordsBuffer;
+    int32_t mCoordsCount;
+    bool mCoordsRowType;
+    int32_t mCoordsHeight;
+    int32_t mCoordsWidth;
+    // TODO: mStereoLayers, mLastStickyState, mLastInterleaveState once the
+    // utils headers (SortedVector, key_value_pair_t, wp) are in.
+
+private:
+    SLyrMask(const SLyrMask&);
+    SLyrMask& operator=(const SLyrMask&);
+};
+
+} // namespace android
+
+#endif // ANDROID_SLYR_MASK_H

@@ -1,0 +1,159 @@
+#include <hostdevice/Device.h>
+
+#include "DeviceInternal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+
+namespace hostdevice {
+namespace {
+
+struct OpenPanel {
+    int fd;
+    bool reserved; // a /dev/null descriptor held for the number; closed on release
+};
+
+struct Panel {
+    std::mutex lock;
+    bool present = true;
+    bool rejects = false;
+    int forcedFd = -1;
+    std::vector<PanelEvent> events;
+    std::vector<OpenPanel> open; // a forced number may be open several times
+};
+
+// Lets close/ioctl of ordinary descriptors skip the lock.
+std::atomic<int> sOpenCount{0};
+
+Panel& panel() {
+    // Never destroyed: descriptors may still be closed by exit handlers.
+    static Panel* p = new Panel;
+    return *p;
+}
+
+std::vector<OpenPanel>::iterator findOpen_l(Panel& p, int fd) {
+    return std::find_if(p.open.begin(), p.open.end(), [fd](const OpenPanel& o) { return o.fd == fd; });
+}
+
+} // namespace
+
+namespace internal {
+
+int panelOpen(int flags) {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    int fd = -1;
+    int error = ENOENT;
+    bool reserved = false;
+    if (p.present) {
+        if (p.forcedFd >= 0) {
+            fd = p.forcedFd;
+        } else {
+            // A real descriptor reserves the number, so it never aliases a file.
+            fd = realOpen("/dev/null", O_RDWR | O_CLOEXEC, 0);
+            error = errno;
+            reserved = true;
+        }
+    }
+    if (fd < 0) {
+        p.events.push_back(PanelEvent{PanelEvent::OPEN_FAILED, -1, 0, flags, 0});
+        errno = error;
+        return -1;
+    }
+    p.events.push_back(PanelEvent{PanelEvent::OPEN, fd, 0, flags, 0});
+    p.open.push_back(OpenPanel{fd, reserved});
+    sOpenCount.fetch_add(1, std::memory_order_release);
+    return fd;
+}
+
+bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result) {
+    if (sOpenCount.load(std::memory_order_acquire) == 0) return false;
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    if (findOpen_l(p, fd) == p.open.end()) return false;
+    p.events.push_back(PanelEvent{PanelEvent::IOCTL, fd, request, 0, arg});
+    if (p.rejects) {
+        errno = EINVAL;
+        *result = -1;
+    } else {
+        *result = 0;
+    }
+    return true;
+}
+
+bool panelClose(int fd, int* result) {
+    if (sOpenCount.load(std::memory_order_acquire) == 0) return false;
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    auto it = findOpen_l(p, fd);
+    if (it == p.open.end()) return false;
+    p.events.push_back(PanelEvent{PanelEvent::CLOSE, fd, 0, 0, 0});
+    bool reserved = it->reserved;
+    p.open.erase(it);
+    sOpenCount.fetch_sub(1, std::memory_order_release);
+    // Released under the lock: the number is free again only once it has
+    // left the table. A forced number (say 0) is never really closed.
+    if (reserved) realClose(fd);
+    *result = 0;
+    return true;
+}
+
+} // namespace internal
+
+void setPanelPresent(bool present) {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    p.present = present;
+}
+
+void setPanelRejectsRequests(bool reject) {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    p.rejects = reject;
+}
+
+void setPanelDescriptor(int fd) {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    p.forcedFd = fd < 0 ? -1 : fd;
+}
+
+std::vector<PanelEvent> panelEvents() {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    return p.events;
+}
+
+std::vector<unsigned long> panelRequests() {
+    std::vector<unsigned long> out;
+    for (const PanelEvent& e : panelEvents())
+        if (e.kind == PanelEvent::IOCTL) out.push_back(e.request);
+    return out;
+}
+
+void clearPanelEvents() {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    p.events.clear();
+}
+
+int panelOpenDescriptors() {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    return static_cast<int>(p.open.size());
+}
+
+void resetPanel() {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    // Descriptors still open stay known, so that closing them later works.
+    p.present = true;
+    p.rejects = false;
+    p.forcedFd = -1;
+    p.events.clear();
+}
+
+} // namespace hostdevice

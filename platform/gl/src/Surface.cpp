@@ -1,0 +1,216 @@
+#include <hostgl/Surface.h>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace hostgl {
+
+namespace {
+
+// Lines drawn at integer coordinates run exactly along pixel edges, and
+// llvmpipe gives such a line to the row (or column) below it: a line at
+// y = 0 lands on row -1 and vanishes. Display stacks move the whole
+// projection by a fraction of a pixel so that integer lines fall inside
+// the pixel row they name. Filled polygons with integer edges cover the
+// same pixels either way (their edges stay clear of pixel centres). The
+// offset must be well above the rasterizer's 1/256 sub-pixel grid, and
+// small, since it also shifts where linearly filtered textures sample.
+constexpr float kSubPixelOffset = 1.0f / 32.0f;
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "hostgl: %s failed (EGL error 0x%04x)\n", what, eglGetError());
+    std::abort();
+}
+
+// One EGLDisplay for the whole process, initialised with the first surface
+// and terminated with the last, so that nothing of EGL outlives its users.
+struct SharedDisplay {
+    std::mutex lock;
+    int users = 0;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+};
+
+SharedDisplay& shared()
+{
+    static SharedDisplay* s = new SharedDisplay;   // never destroyed: surfaces may outlive statics
+    return *s;
+}
+
+EGLDisplay acquireDisplay(EGLConfig* config)
+{
+    SharedDisplay& s = shared();
+    std::lock_guard<std::mutex> l(s.lock);
+    if (s.users == 0) {
+        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay)
+            fail("eglGetProcAddress(eglGetPlatformDisplayEXT)");
+        s.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (s.display == EGL_NO_DISPLAY)
+            fail("eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA)");
+        if (!eglInitialize(s.display, nullptr, nullptr))
+            fail("eglInitialize");
+        const EGLint attribs[] = {
+            EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+            EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
+            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+            EGL_STENCIL_SIZE, 8,
+            EGL_NONE,
+        };
+        EGLint count = 0;
+        if (!eglChooseConfig(s.display, attribs, &s.config, 1, &count) || count < 1)
+            fail("eglChooseConfig(RGBA8, stencil 8, pbuffer, ES 1)");
+    }
+    ++s.users;
+    *config = s.config;
+    return s.display;
+}
+
+EGLDisplay display()
+{
+    return shared().display;
+}
+
+void releaseDisplay()
+{
+    SharedDisplay& s = shared();
+    std::lock_guard<std::mutex> l(s.lock);
+    if (--s.users == 0) {
+        eglTerminate(s.display);
+        s.display = EGL_NO_DISPLAY;
+        s.config = nullptr;
+    }
+}
+
+} // namespace
+
+// Binds a surface for the lifetime of the object and puts the thread's
+// previous binding back afterwards.
+class Surface::ScopedCurrent {
+public:
+    explicit ScopedCurrent(const Surface& surface)
+        : mDisplay(eglGetCurrentDisplay()),
+          mDraw(eglGetCurrentSurface(EGL_DRAW)),
+          mRead(eglGetCurrentSurface(EGL_READ)),
+          mContext(eglGetCurrentContext()),
+          mSwitched(mContext != surface.mContext)
+    {
+        if (mSwitched && !eglMakeCurrent(display(), surface.mSurface, surface.mSurface, surface.mContext))
+            fail("eglMakeCurrent (is the surface current on another thread?)");
+    }
+    ~ScopedCurrent()
+    {
+        if (!mSwitched)
+            return;
+        if (mContext == EGL_NO_CONTEXT)
+            eglMakeCurrent(display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        else
+            eglMakeCurrent(mDisplay, mDraw, mRead, mContext);
+    }
+    ScopedCurrent(const ScopedCurrent&) = delete;
+    ScopedCurrent& operator=(const ScopedCurrent&) = delete;
+
+private:
+    EGLDisplay mDisplay;
+    EGLSurface mDraw;
+    EGLSurface mRead;
+    EGLContext mContext;
+    bool mSwitched;
+};
+
+Surface::Surface(int width, int height)
+    : mWidth(width), mHeight(height), mSurface(EGL_NO_SURFACE), mContext(EGL_NO_CONTEXT)
+{
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "hostgl: surface size %dx%d is not positive\n", width, height);
+        std::abort();
+    }
+    EGLConfig config = nullptr;
+    EGLDisplay dpy = acquireDisplay(&config);
+    const EGLint size[] = { EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE };
+    mSurface = eglCreatePbufferSurface(dpy, config, size);
+    if (mSurface == EGL_NO_SURFACE)
+        fail("eglCreatePbufferSurface");
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+        fail("eglBindAPI(EGL_OPENGL_ES_API)");
+    const EGLint version[] = { EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE };
+    mContext = eglCreateContext(dpy, config, EGL_NO_CONTEXT, version);
+    if (mContext == EGL_NO_CONTEXT)
+        fail("eglCreateContext(ES 1)");
+}
+
+Surface::~Surface()
+{
+    EGLDisplay dpy = display();
+    if (eglGetCurrentContext() == mContext)
+        eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // Still current on another thread: EGL frees both once it is released there.
+    eglDestroyContext(dpy, mContext);
+    eglDestroySurface(dpy, mSurface);
+    releaseDisplay();
+}
+
+int Surface::width() const
+{
+    return mWidth;
+}
+
+int Surface::height() const
+{
+    return mHeight;
+}
+
+void Surface::makeCurrent()
+{
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+        fail("eglBindAPI(EGL_OPENGL_ES_API)");
+    if (!eglMakeCurrent(display(), mSurface, mSurface, mContext))
+        fail("eglMakeCurrent (is the surface current on another thread?)");
+
+    glViewport(0, 0, mWidth, mHeight);
+    glScissor(0, 0, mWidth, mHeight);
+    glDisable(GL_DITHER);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // z = 0 sits mid-way between the planes, clear of near-plane clipping.
+    glOrthof(-kSubPixelOffset, mWidth - kSubPixelOffset,
+             -kSubPixelOffset, mHeight - kSubPixelOffset, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Surface::releaseCurrent()
+{
+    if (eglGetCurrentContext() == mContext)
+        eglMakeCurrent(display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+std::vector<uint32_t> Surface::readPixels() const
+{
+    ScopedCurrent current(*this);
+    std::vector<uint32_t> pixels(static_cast<size_t>(mWidth) * mHeight);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+uint32_t Surface::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) {
+        std::fprintf(stderr, "hostgl: pixel (%d, %d) outside %dx%d\n", x, y, mWidth, mHeight);
+        std::abort();
+    }
+    ScopedCurrent current(*this);
+    uint32_t value = 0;
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &value);
+    return value;
+}
+
+} // namespace hostgl

@@ -1,0 +1,174 @@
+#include <hostgl/Surface.h>
+#include <slyrtest/Probes.h>
+
+#include <GLES/gl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace slyrtest;
+
+namespace {
+
+struct Size {
+    int w, h;
+};
+
+void clearTo(uint32_t c)
+{
+    glClearColor((c & 0xff) / 255.0f, (c >> 8 & 0xff) / 255.0f, (c >> 16 & 0xff) / 255.0f,
+                 (c >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void drawShorts(GLenum mode, const std::vector<GLshort>& xy, uint32_t c)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glColor4ub(c & 0xff, c >> 8 & 0xff, c >> 16 & 0xff, c >> 24);
+    glVertexPointer(2, GL_SHORT, 0, xy.data());
+    glDrawArrays(mode, 0, GLsizei(xy.size() / 2));
+}
+
+class LineRasterTest : public ::testing::TestWithParam<Size> {};
+
+// The interleave mask draws lines at even integer coordinates across the
+// display and needs each on the pixel row (column) of that number.
+TEST_P(LineRasterTest, IntegerLinesLandOnTheRowOrColumnTheyName)
+{
+    const Size s = GetParam();
+    hostgl::Surface surface(s.w, s.h);
+    surface.makeCurrent();
+
+    std::vector<GLshort> rows;
+    for (int y = 0; y + 1 < s.h; y += 2)
+        rows.insert(rows.end(), {0, GLshort(y), GLshort(s.w), GLshort(y)});
+    clearTo(kBlack);
+    drawShorts(GL_LINES, rows, kWhite);
+    const int lastRow = (s.h / 2) * 2 - 2;
+    EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, s.w, s.h}, [&](int, int y) {
+        return y % 2 == 0 && y <= lastRow ? kWhite : kBlack;
+    })) << "horizontal lines on " << s.w << "x" << s.h;
+
+    std::vector<GLshort> columns;
+    for (int x = 0; x + 1 < s.w; x += 2)
+        columns.insert(columns.end(), {GLshort(x), 0, GLshort(x), GLshort(s.h)});
+    clearTo(kBlack);
+    drawShorts(GL_LINES, columns, kWhite);
+    const int lastColumn = (s.w / 2) * 2 - 2;
+    EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, s.w, s.h}, [&](int x, int) {
+        return x % 2 == 0 && x <= lastColumn ? kWhite : kBlack;
+    })) << "vertical lines on " << s.w << "x" << s.h;
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, LineRasterTest,
+                         ::testing::Values(Size{480, 800}, Size{800, 480}, Size{801, 799},
+                                           Size{1080, 1920}, Size{2, 3}));
+
+// The sub-pixel offset that places lines must not move filled polygons:
+// a rectangle with integer corners covers exactly its pixels.
+TEST(SurfaceTest, IntegerRectanglesCoverExactlyTheirPixels)
+{
+    hostgl::Surface surface(64, 48);
+    surface.makeCurrent();
+    const Rect cases[] = {
+        {0, 0, 1, 1},     // bottom-left pixel: origin at the bottom
+        {63, 47, 1, 1},   // top-right pixel
+        {0, 0, 64, 48},   // the whole surface
+        {3, 5, 7, 4},
+        {10, 20, 1, 28},  // touching the top edge
+    };
+    for (const Rect& r : cases) {
+        clearTo(kBlack);
+        drawShorts(GL_TRIANGLE_FAN,
+                   {GLshort(r.x), GLshort(r.y), GLshort(r.x + r.w), GLshort(r.y),
+                    GLshort(r.x + r.w), GLshort(r.y + r.h), GLshort(r.x), GLshort(r.y + r.h)},
+                   kRed);
+        EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, 64, 48}, [&](int x, int y) {
+            return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h ? kRed : kBlack;
+        })) << "rectangle (" << r.x << ", " << r.y << ") " << r.w << "x" << r.h;
+    }
+}
+
+// Layers are drawn as textured quads; with nearest filtering each texel
+// must reach its own pixel, 1:1 and stretched twice in x.
+TEST(SurfaceTest, NearestTexturedQuadsSampleTheirOwnTexel)
+{
+    const int w = 64, h = 32;
+    hostgl::Surface surface(w, h);
+    surface.makeCurrent();
+    std::vector<uint32_t> texels(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            texels[y * w + x] = rgba(x * 4, y * 8, 128);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const GLfloat quad[] = {0, 0, w, 0, w, h, 0, h};
+    glVertexPointer(2, GL_FLOAT, 0, quad);
+
+    const struct {
+        const char* name;
+        GLfloat uRight;   // texture u at the right edge
+        int scale;        // display pixels per texel in x
+    } cases[] = {{"1:1", 1.0f, 1}, {"left half stretched", 0.5f, 2}};
+    for (const auto& c : cases) {
+        clearTo(kBlack);
+        const GLfloat uv[] = {0, 0, c.uRight, 0, c.uRight, 1, 0, 1};
+        glTexCoordPointer(2, GL_FLOAT, 0, uv);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, w, h}, [&](int x, int y) {
+            return texels[y * w + x / c.scale];
+        })) << c.name;
+    }
+    glDeleteTextures(1, &texture);
+}
+
+TEST(SurfaceTest, SurfacesShareTheProcessButNotTheirPixels)
+{
+    hostgl::Surface a(16, 8);
+    hostgl::Surface b(8, 16);
+    a.makeCurrent();
+    clearTo(kRed);
+    b.makeCurrent();
+    clearTo(kBlue);
+    // Reading a while b is current must not leave a current.
+    EXPECT_TRUE(probeRect(Image(a), Rect{0, 0, 16, 8}, kRed));
+    clearTo(kGreen);
+    EXPECT_TRUE(probeRect(Image(b), Rect{0, 0, 8, 16}, kGreen));
+    EXPECT_TRUE(probeRect(Image(a), Rect{0, 0, 16, 8}, kRed));
+    EXPECT_EQ(kGreen, b.pixel(7, 15));
+}
+
+TEST(SurfaceTest, ReadsWithoutAnyContextCurrent)
+{
+    hostgl::Surface surface(4, 4);
+    surface.makeCurrent();
+    clearTo(kBlue);
+    surface.releaseCurrent();
+    EXPECT_EQ(kBlue, surface.pixel(3, 0));
+    EXPECT_TRUE(probeRect(Image(surface), Rect{0, 0, 4, 4}, kBlue));
+}
+
+TEST(SurfaceTest, SurvivesTheLastSurfaceGoingAndComingBack)
+{
+    for (int i = 0; i < 2; ++i) {
+        hostgl::Surface surface(4, 4);
+        surface.makeCurrent();
+        clearTo(kGreen);
+        EXPECT_EQ(kGreen, surface.pixel(0, 0)) << "round " << i;
+    }
+}
+
+TEST(SurfaceDeathTest, RefusesAnEmptySize)
+{
+    EXPECT_DEATH(hostgl::Surface(0, 10), "size 0x10 is not positive");
+}
+
+} // namespace
