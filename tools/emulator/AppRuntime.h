@@ -1,0 +1,53 @@
+#ifndef SLYR_EMULATOR_APPRUNTIME_H
+#define SLYR_EMULATOR_APPRUNTIME_H
+
+// The emulated device's application runtime: a real JVM in this process,
+// started the way the platform starts an app process, with the device's own
+// framework classes on the class path and their natives registered here.
+
+#include <jni.h>
+
+#include <cstdint>
+#include <string>
+
+namespace slyremu {
+
+// What the framework's android.view.Surface natives do on the device side.
+class SurfaceHost {
+public:
+    virtual ~SurfaceHost() {}
+    virtual int64_t createSurface(int width, int height) = 0;
+    virtual void setZavType(int64_t surface, int32_t on, int32_t type, int32_t swap) = 0;
+    virtual void releaseSurface(int64_t surface) = 0;
+};
+
+class AppRuntime {
+public:
+    AppRuntime() = default;
+    ~AppRuntime();
+    AppRuntime(const AppRuntime&) = delete;
+    AppRuntime& operator=(const AppRuntime&) = delete;
+
+    // classPath: the framework and application jars; libraryPath: where
+    // System.loadLibrary finds the application's native libraries.
+    bool start(const std::string& classPath, const std::string& libraryPath, SurfaceHost* host,
+               std::string* error);
+
+    // The sample application: constructs it, then forwards to its methods.
+    bool launch(int width, int height, std::string* error);
+    int detect();
+    int stereo(bool on, bool keepSingle);
+    void exit();
+
+private:
+    bool failed(const char* what, std::string* error);
+
+    JavaVM* mVm = nullptr;
+    JNIEnv* mEnv = nullptr;
+    jclass mAppClass = nullptr;
+    jobject mApp = nullptr;
+};
+
+} // namespace slyremu
+
+#endif

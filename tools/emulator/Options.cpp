@@ -1,0 +1,95 @@
+#include "Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace slyremu {
+
+const char kDefaultConfig[] = "OrienT=90\nOrienB=270\nRowType=true\n";
+
+const char* usage()
+{
+    return "usage: slyr-emulator [options]\n"
+           "Runs the stereo compositor and a 3D application on an emulated device and\n"
+           "writes what the panel shows at each step as PNG pictures with an index.html.\n"
+           "\n"
+           "  --config FILE     device configuration (becomes /system/etc/slyr.cfg);\n"
+           "                    default: OrienT=90, OrienB=270, RowType=true\n"
+           "  --input FILE.png  side-by-side picture to show instead of the test card\n"
+           "  --size WxH        display size in pixels (default 480x800)\n"
+           "  --rotation DEG    one orientation (0, 90, 180 or 270) instead of the tour\n"
+           "  --out DIR         where the pictures go (default out/)\n"
+           "  --help            this text\n";
+}
+
+namespace {
+
+bool parseDimension(const std::string& text, int* value)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    *value = std::atoi(text.c_str());
+    return *value >= 1 && *value <= 8192;
+}
+
+bool parseSize(const std::string& text, int* w, int* h)
+{
+    const size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    return parseDimension(text.substr(0, x), w) && parseDimension(text.substr(x + 1), h);
+}
+
+} // namespace
+
+bool parseOptions(const std::vector<std::string>& args, Options* options, std::string* error)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            options->help = true;
+            continue;
+        }
+        const bool takesValue = arg == "--config" || arg == "--input" || arg == "--size" ||
+                                arg == "--rotation" || arg == "--out";
+        if (!takesValue) {
+            *error = "unknown option '" + arg + "' (see --help)";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            *error = "option " + arg + " needs a value (see --help)";
+            return false;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--config") {
+            options->config = value;
+        } else if (arg == "--input") {
+            options->input = value;
+        } else if (arg == "--out") {
+            if (value.empty()) {
+                *error = "--out needs a folder name";
+                return false;
+            }
+            options->out = value;
+        } else if (arg == "--size") {
+            if (!parseSize(value, &options->width, &options->height)) {
+                *error = "--size wants WxH with W and H from 1 to 8192, e.g. 480x800; got '" +
+                         value + "'";
+                return false;
+            }
+        } else if (arg == "--rotation") {
+            if (value == "0" || value == "90" || value == "180" || value == "270") {
+                options->rotation = std::atoi(value.c_str());
+            } else {
+                *error = "--rotation wants 0, 90, 180 or 270; got '" + value + "'";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace slyremu

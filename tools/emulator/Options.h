@@ -1,0 +1,29 @@
+#ifndef SLYR_EMULATOR_OPTIONS_H
+#define SLYR_EMULATOR_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+namespace slyremu {
+
+struct Options {
+    std::string config;   // empty: the built-in device configuration
+    std::string input;    // empty: the generated test card
+    int width = 480;
+    int height = 800;
+    int rotation = -1;    // -1: the tour through 0, 90, 180 and 270
+    std::string out = "out";
+    bool help = false;
+};
+
+// The device configuration used when --config is not given.
+extern const char kDefaultConfig[];
+
+const char* usage();
+
+// Returns false with a message for the user on bad arguments.
+bool parseOptions(const std::vector<std::string>& args, Options* options, std::string* error);
+
+} // namespace slyremu
+
+#endif
