@@ -7,11 +7,15 @@ namespace android {
 
 namespace {
 
-// Vertices are 16-bit; a larger dimension would wrap around.
+// Vertices are 16-bit: a larger dimension would wrap around (65536 becomes
+// a zero-length line) and a huge one would size the upload past memory.
+// No GL surface is that large, so the lines simply stop at the limit.
 const int32_t kMaxCoord = 32767;
 
 int32_t clampCoord(int32_t v)
 {
+    if (v < 0)
+        return 0;
     return v > kMaxCoord ? kMaxCoord : v;
 }
 
@@ -22,7 +26,9 @@ SLyrMask::SLyrMask()
       mCoordsCount(0),
       mCoordsRowType(true),
       mCoordsHeight(0),
-      mCoordsWidth(0)
+      mCoordsWidth(0),
+      mLastStickyState(false),
+      mLastInterleaveState(false)
 {
 }
 
@@ -39,11 +45,9 @@ void SLyrMask::setupCoords(int32_t height, int32_t width, bool rowType)
 
     const int32_t h = clampCoord(height);
     const int32_t w = clampCoord(width);
-    int32_t lines = (rowType ? h : w) / 2;
-    if (lines < 0)
-        lines = 0;
+    const int32_t lines = (rowType ? h : w) / 2;
 
-    // x, y of both ends of every line, only kept for the upload.
+    // Only kept for the upload.
     GLshort* coords = new (std::nothrow) GLshort[lines * 4];
     if (coords == NULL)
         return;   // the old buffer and triple still describe each other
@@ -78,7 +82,8 @@ void SLyrMask::drawStencil()
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_STENCIL_TEST);
     // The write mask applies to the clear too, and the previous pass left
-    // it at 0: set it first or the old pattern would survive.
+    // it at 0: set it first or the old pattern would survive a change of
+    // row type or display size.
     glStencilMask(1);
     glClear(GL_STENCIL_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

@@ -25,19 +25,25 @@ public:
     void setupCoords(int32_t height, int32_t width, bool rowType);
 
     // Writes the pattern into stencil bit 0; leaves the stencil test and
-    // stencil writes off, colour writes and the scissor test on.
+    // stencil writes off, colour writes and the scissor test on, and no
+    // array buffer bound.
     void drawStencil();
 
-    // Lets the next draw through on the lines (true) or between them.
+    // Lets the next draw through on the lines (true) or between them; the
+    // caller enables the stencil test.
     void configStencilOp(bool onLines);
 
+    // Line geometry: x, y as GLshort per vertex, two vertices per line.
     GLuint mCoordsBuffer;
     int32_t mCoordsCount;
+    // The triple the buffer was built for.
     bool mCoordsRowType;
     int32_t mCoordsHeight;
     int32_t mCoordsWidth;
-    // TODO: mStereoLayers, mLastStickyState, mLastInterleaveState once the
-    // utils headers (SortedVector, key_value_pair_t, wp) are in.
+
+    // Last states sent to the panel, under the compositor's stereo lock.
+    bool mLastStickyState;
+    bool mLastInterleaveState;
 
 private:
     SLyrMask(const SLyrMask&);

@@ -29,10 +29,11 @@ constexpr float kSubPixelOffset = 1.0f / 32.0f;
 }
 
 // One EGLDisplay for the whole process, initialised with the first surface
-// and terminated with the last, so that nothing of EGL outlives its users.
+// and kept until exit. Mesa leaks a little on every eglTerminate (and the
+// unloaded driver hides where), so terminating with the last surface would
+// make every GL test fail under LeakSanitizer.
 struct SharedDisplay {
     std::mutex lock;
-    int users = 0;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
 };
@@ -47,7 +48,7 @@ EGLDisplay acquireDisplay(EGLConfig* config)
 {
     SharedDisplay& s = shared();
     std::lock_guard<std::mutex> l(s.lock);
-    if (s.users == 0) {
+    if (s.display == EGL_NO_DISPLAY) {
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getPlatformDisplay)
@@ -68,7 +69,6 @@ EGLDisplay acquireDisplay(EGLConfig* config)
         if (!eglChooseConfig(s.display, attribs, &s.config, 1, &count) || count < 1)
             fail("eglChooseConfig(RGBA8, stencil 8, pbuffer, ES 1)");
     }
-    ++s.users;
     *config = s.config;
     return s.display;
 }
@@ -76,17 +76,6 @@ EGLDisplay acquireDisplay(EGLConfig* config)
 EGLDisplay display()
 {
     return shared().display;
-}
-
-void releaseDisplay()
-{
-    SharedDisplay& s = shared();
-    std::lock_guard<std::mutex> l(s.lock);
-    if (--s.users == 0) {
-        eglTerminate(s.display);
-        s.display = EGL_NO_DISPLAY;
-        s.config = nullptr;
-    }
 }
 
 } // namespace
@@ -154,7 +143,6 @@ Surface::~Surface()
     // Still current on another thread: EGL frees both once it is released there.
     eglDestroyContext(dpy, mContext);
     eglDestroySurface(dpy, mSurface);
-    releaseDisplay();
 }
 
 int Surface::width() const

@@ -1,0 +1,45 @@
+#ifndef SLYRTEST_GLCALLS_H
+#define SLYRTEST_GLCALLS_H
+
+// Counts the buffer-object calls that reach GL from anywhere in the process
+// (product libraries included): linking the target slyr_glcalls puts
+// counting versions of glGenBuffers, glDeleteBuffers, glBindBuffer and
+// glBufferData in front of the GL library's own.
+
+#include <cstdint>
+
+namespace slyrtest {
+
+struct GlBufferCalls {
+    uint64_t gen = 0;
+    uint64_t del = 0;
+    uint64_t bind = 0;
+    uint64_t data = 0;
+
+    uint64_t total() const { return gen + del + bind + data; }
+};
+
+GlBufferCalls glBufferCalls();
+
+// Calls made between construction and calls().
+class GlCallScope {
+public:
+    GlCallScope() : mStart(glBufferCalls()) {}
+    GlBufferCalls calls() const
+    {
+        const GlBufferCalls now = glBufferCalls();
+        GlBufferCalls d;
+        d.gen = now.gen - mStart.gen;
+        d.del = now.del - mStart.del;
+        d.bind = now.bind - mStart.bind;
+        d.data = now.data - mStart.data;
+        return d;
+    }
+
+private:
+    GlBufferCalls mStart;
+};
+
+} // namespace slyrtest
+
+#endif // SLYRTEST_GLCALLS_H

@@ -1,0 +1,71 @@
+#include <slyrtest/GlCalls.h>
+
+#include <GLES/gl.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::atomic<uint64_t> gGen{0}, gDel{0}, gBind{0}, gData{0};
+
+template <typename F>
+F next(const char* name)
+{
+    void* f = dlsym(RTLD_NEXT, name);
+    if (f == nullptr) {
+        std::fprintf(stderr, "slyr_glcalls: %s not found after the executable\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<F>(f);
+}
+
+} // namespace
+
+namespace slyrtest {
+
+GlBufferCalls glBufferCalls()
+{
+    GlBufferCalls c;
+    c.gen = gGen.load();
+    c.del = gDel.load();
+    c.bind = gBind.load();
+    c.data = gData.load();
+    return c;
+}
+
+} // namespace slyrtest
+
+extern "C" {
+
+GL_API void GL_APIENTRY glGenBuffers(GLsizei n, GLuint* buffers)
+{
+    static const auto real = next<void (*)(GLsizei, GLuint*)>("glGenBuffers");
+    ++gGen;
+    real(n, buffers);
+}
+
+GL_API void GL_APIENTRY glDeleteBuffers(GLsizei n, const GLuint* buffers)
+{
+    static const auto real = next<void (*)(GLsizei, const GLuint*)>("glDeleteBuffers");
+    ++gDel;
+    real(n, buffers);
+}
+
+GL_API void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer)
+{
+    static const auto real = next<void (*)(GLenum, GLuint)>("glBindBuffer");
+    ++gBind;
+    real(target, buffer);
+}
+
+GL_API void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    static const auto real = next<void (*)(GLenum, GLsizeiptr, const void*, GLenum)>("glBufferData");
+    ++gData;
+    real(target, size, data, usage);
+}
+
+} // extern "C"
