@@ -1,0 +1,21 @@
+#include <gui/ISurfaceComposer.h>
+
+namespace android {
+
+const String16 ISurfaceComposer::descriptor("android.ui.ISurfaceComposer");
+
+status_t BnSurfaceComposer::onTransact(uint32_t code, const Parcel& data, Parcel* reply,
+                                       uint32_t flags)
+{
+    switch (code) {
+    case BOOT_FINISHED:
+        if (!data.checkInterface(this))
+            return PERMISSION_DENIED;
+        bootFinished();
+        return NO_ERROR;
+    default:
+        return BBinder::onTransact(code, data, reply, flags);
+    }
+}
+
+} // namespace android

@@ -1,0 +1,73 @@
+#ifndef ANDROID_LAYER_H
+#define ANDROID_LAYER_H
+
+#include <stdint.h>
+
+#include <vector>
+
+#include <ui/PixelFormat.h>
+#include <utils/Errors.h>
+#include <utils/Mutex.h>
+
+#include "LayerBaseClient.h"
+
+namespace android {
+
+// An ordinary client layer with a buffer of pixels. On the host the buffer
+// is filled by postBuffer (what a client's queued frame would be) and is
+// uploaded to a texture when the layer is drawn.
+class Layer : public LayerBaseClient {
+public:
+    Layer(SurfaceFlinger* flinger, const sp<Client>& client);
+
+    // Sets up the buffers: 0, or a negative error number.
+    status_t setBuffers(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags);
+
+    virtual void setGeometry(const sp<const DisplayDevice>& hw,
+                             HWComposer::HWCLayerInterface& layer);
+    virtual void setPerFrameData(const sp<const DisplayDevice>& hw,
+                                 HWComposer::HWCLayerInterface& layer);
+    // True once a buffer is there and either the surface was created opaque
+    // or its format has no alpha.
+    virtual bool isOpaque() const;
+    virtual const char* getTypeId() const { return "Layer"; }
+    virtual void latchState();
+
+    // ---- host: what the client does ----
+    // A new frame: w x h words 0xAABBGGRR (bytes R, G, B, A), first row the
+    // top row of the picture. BAD_VALUE when the size does not match.
+    status_t postBuffer(const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h);
+    PixelFormat getFormat() const;
+    uint32_t getBufferWidth() const;
+    uint32_t getBufferHeight() const;
+
+protected:
+    virtual ~Layer();
+    // Binds the buffer as the current texture, with its filtering and a
+    // texture matrix that turns the buffer's top row up, then draws.
+    virtual void onDraw(const sp<const DisplayDevice>& hw, const Region& clip) const;
+
+private:
+    struct Buffer {
+        std::vector<uint32_t> pixels;
+        uint32_t width;
+        uint32_t height;
+        Buffer() : width(0), height(0) {}
+    };
+
+    mutable Mutex mBufferLock;
+    PixelFormat mFormat GUARDED_BY(mBufferLock);
+    uint32_t mWidth GUARDED_BY(mBufferLock);
+    uint32_t mHeight GUARDED_BY(mBufferLock);
+    bool mOpaqueLayer GUARDED_BY(mBufferLock);
+    Buffer mQueued GUARDED_BY(mBufferLock);
+    bool mQueuedNew GUARDED_BY(mBufferLock);
+
+    // Composition thread only.
+    Buffer mActive;
+    bool mActiveOpaque;
+};
+
+} // namespace android
+
+#endif // ANDROID_LAYER_H

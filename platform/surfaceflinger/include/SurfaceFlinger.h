@@ -1,0 +1,125 @@
+#ifndef ANDROID_SURFACE_FLINGER_H
+#define ANDROID_SURFACE_FLINGER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include <binder/IBinder.h>
+#include <binder/Parcel.h>
+#include <gui/ISurfaceComposer.h>
+#include <ui/PixelFormat.h>
+#include <ui/Region.h>
+#include <utils/Condition.h>
+#include <utils/Errors.h>
+#include <utils/KeyedVector.h>
+#include <utils/Mutex.h>
+#include <utils/RefBase.h>
+#include <utils/Thread.h>
+
+#include "Client.h"
+#include "DisplayDevice.h"
+#include "Layer.h"
+#include "LayerBase.h"
+#include "LayerBaseClient.h"
+
+namespace android {
+
+// The display compositor of the host platform. It keeps the layers of its
+// clients, composes them with GL onto its displays, either on its own
+// composition thread or synchronously for tests, and serves its binder
+// interface in-process.
+//
+// Composition of one frame: take over every layer's current state, then for
+// each display compute the visible regions (and publish their bounds), let
+// each visible layer fill a composer interface (setGeometry,
+// setPerFrameData), and draw with doComposeSurfaces.
+class SurfaceFlinger : public BnSurfaceComposer,
+                       private IBinder::DeathRecipient,
+                       private Thread {
+public:
+    SurfaceFlinger();
+
+    // ---- ISurfaceComposer ----
+    virtual void bootFinished();
+    virtual status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply,
+                                uint32_t flags = 0);
+
+    // ---- hooks a compositor may override; callable as base operations ----
+    // Makes the layer of an ordinary surface; format may be rewritten.
+    virtual sp<Layer> createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
+                                        uint32_t flags, PixelFormat& format);
+    // Draws the display's visible layers; the display's context is current,
+    // the vertex array enabled.
+    virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
+
+    // ---- host: what the phone's system process and window manager do ----
+    // A display; ids count from 0 in the order of creation.
+    sp<DisplayDevice> addDisplay(uint32_t width, uint32_t height, uint32_t layerStack = 0);
+    sp<DisplayDevice> getDisplay(size_t index) const;
+    sp<Client> createConnection();
+
+    // Compose one frame now: on the calling thread when no composition
+    // thread runs, otherwise by waiting for the composition thread to
+    // finish a frame begun after this call.
+    void composeNow();
+    // Asks the composition thread for a frame; does nothing without one.
+    void signalRefresh();
+    status_t startCompositionThread();
+    void stopCompositionThread();
+    uint64_t framesComposed() const;
+
+    bool isBootFinished() const;
+    // Nearest (default) or linear texture filtering when layers are drawn.
+    void setNearestFiltering(bool nearest);
+    bool nearestFiltering() const;
+    // The next setBuffers of any layer fails with err (a negative errno).
+    void failNextSetBuffers(status_t err);
+
+protected:
+    virtual ~SurfaceFlinger();
+
+    // Surface binder -> layer; an absent key gives a null reference.
+    mutable Mutex mStateLock;
+    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient> > mLayerMap GUARDED_BY(mStateLock);
+
+private:
+    friend class Client;
+    friend class Layer;
+
+    sp<LayerBaseClient> createLayer(const sp<Client>& client, uint32_t w, uint32_t h,
+                                    PixelFormat format, uint32_t flags, status_t* err);
+    sp<Layer> createPlainLayer(const sp<Client>& client, uint32_t w, uint32_t h,
+                               uint32_t flags, PixelFormat& format);
+    status_t removeLayer(const sp<IBinder>& surface);
+    status_t takeSetBuffersFailure();
+
+    void composeFrame();
+    void composeDisplay(const sp<DisplayDevice>& hw, const std::vector<sp<LayerBase> >& layers);
+
+    virtual void binderDied(const wp<IBinder>& who);
+    virtual bool threadLoop();
+
+    std::vector<sp<LayerBase> > mLayers GUARDED_BY(mStateLock);
+    std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
+    uint32_t mNextZ GUARDED_BY(mStateLock);
+    bool mBootFinished GUARDED_BY(mStateLock);
+    bool mNearest GUARDED_BY(mStateLock);
+    status_t mSetBuffersFailure GUARDED_BY(mStateLock);
+
+    // Serialises compositions; never held by anything that waits for one.
+    Mutex mComposeLock;
+
+    mutable Mutex mFrameLock;
+    Condition mFrameCondition;
+    bool mThreadRunning GUARDED_BY(mFrameLock);
+    bool mThreadExit GUARDED_BY(mFrameLock);
+    uint64_t mRefreshRequested GUARDED_BY(mFrameLock);
+    uint64_t mRefreshDone GUARDED_BY(mFrameLock);
+    uint64_t mFrames GUARDED_BY(mFrameLock);
+};
+
+} // namespace android
+
+#endif // ANDROID_SURFACE_FLINGER_H

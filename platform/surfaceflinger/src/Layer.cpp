@@ -1,0 +1,149 @@
+#include "Layer.h"
+
+#include <GLES/gl.h>
+
+#include "Client.h"
+#include "DisplayDevice.h"
+#include "SurfaceFlinger.h"
+
+namespace android {
+
+namespace {
+
+bool formatHasAlpha(PixelFormat format)
+{
+    switch (format) {
+    case PIXEL_FORMAT_RGBX_8888:
+    case PIXEL_FORMAT_RGB_888:
+    case PIXEL_FORMAT_RGB_565:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Largest buffer side the host accepts, like a GPU's texture size limit.
+const uint32_t kMaxBufferSide = 4096;
+
+} // namespace
+
+Layer::Layer(SurfaceFlinger* flinger, const sp<Client>& client)
+    : LayerBaseClient(flinger, client),
+      mFormat(PIXEL_FORMAT_NONE),
+      mWidth(0),
+      mHeight(0),
+      mOpaqueLayer(false),
+      mQueuedNew(false),
+      mActiveOpaque(false)
+{
+}
+
+Layer::~Layer() {}
+
+status_t Layer::setBuffers(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
+{
+    const status_t injected = mFlinger->takeSetBuffersFailure();
+    if (injected != NO_ERROR)
+        return injected;
+    if (w > kMaxBufferSide || h > kMaxBufferSide)
+        return BAD_VALUE;
+
+    setPremultipliedAlpha(!(flags & Client::eNonPremultiplied));
+    Mutex::Autolock _l(mBufferLock);
+    mFormat = format;
+    mWidth = w;
+    mHeight = h;
+    mOpaqueLayer = (flags & Client::eOpaque) != 0;
+    return NO_ERROR;
+}
+
+status_t Layer::postBuffer(const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h)
+{
+    if (w == 0 || h == 0 || w > kMaxBufferSide || h > kMaxBufferSide ||
+        pixels.size() != size_t(w) * size_t(h))
+        return BAD_VALUE;
+    {
+        Mutex::Autolock _l(mBufferLock);
+        mQueued.pixels = pixels;
+        mQueued.width = w;
+        mQueued.height = h;
+        mQueuedNew = true;
+    }
+    mFlinger->signalRefresh();
+    return NO_ERROR;
+}
+
+PixelFormat Layer::getFormat() const
+{
+    Mutex::Autolock _l(mBufferLock);
+    return mFormat;
+}
+
+uint32_t Layer::getBufferWidth() const
+{
+    Mutex::Autolock _l(mBufferLock);
+    return mWidth;
+}
+
+uint32_t Layer::getBufferHeight() const
+{
+    Mutex::Autolock _l(mBufferLock);
+    return mHeight;
+}
+
+void Layer::latchState()
+{
+    LayerBase::latchState();
+    Mutex::Autolock _l(mBufferLock);
+    if (mQueuedNew) {
+        mActive = mQueued;
+        mQueuedNew = false;
+    }
+    mActiveOpaque = mOpaqueLayer || !formatHasAlpha(mFormat);
+}
+
+bool Layer::isOpaque() const
+{
+    return !mActive.pixels.empty() && mActiveOpaque;
+}
+
+void Layer::setGeometry(const sp<const DisplayDevice>& hw, HWComposer::HWCLayerInterface& layer)
+{
+    LayerBase::setGeometry(hw, layer);
+}
+
+void Layer::setPerFrameData(const sp<const DisplayDevice>& hw,
+                            HWComposer::HWCLayerInterface& layer)
+{
+    LayerBase::setPerFrameData(hw, layer);
+    layer.setBuffer(mActive.width, mActive.height);
+}
+
+void Layer::onDraw(const sp<const DisplayDevice>& hw, const Region& clip) const
+{
+    if (mActive.pixels.empty())
+        return;   // nothing posted yet
+
+    glBindTexture(GL_TEXTURE_2D, hw->textureName());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mActive.width), GLsizei(mActive.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, &mActive.pixels[0]);
+    const GLint filter = mFlinger->nearestFiltering() ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // The buffer's first row is the picture's top: t runs downwards.
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glTranslatef(0.0f, 1.0f, 0.0f);
+    glScalef(1.0f, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+
+    glEnable(GL_TEXTURE_2D);
+    drawWithOpenGL(hw, clip);
+    glDisable(GL_TEXTURE_2D);
+}
+
+} // namespace android

@@ -1,0 +1,210 @@
+#include <slyrtest/Harness.h>
+
+#include <gui/ISurfaceComposer.h>
+#include <hostdevice/Device.h>
+#include <hostlog/LogCapture.h>
+
+#include <cstring>
+
+using namespace android;
+
+namespace slyrtest {
+
+Layer* TestSurface::asLayer() const
+{
+    return static_cast<Layer*>(layer.get());
+}
+
+SLyrLayer* TestSurface::stereo() const
+{
+    if (layer == 0 || std::strcmp(layer->getTypeId(), "SLyrLayer") != 0)
+        return nullptr;
+    return static_cast<SLyrLayer*>(layer.get());
+}
+
+Harness::Harness()
+{
+    start(std::nullopt);
+}
+
+Harness::Harness(const std::string& configText)
+{
+    start(configText);
+}
+
+void Harness::start(const std::optional<std::string>& configText)
+{
+    hostdevice::resetPanel();
+    if (configText)
+        hostdevice::writeFile("/system/etc/slyr.cfg", *configText);
+    hostlog::clear();
+    mFlinger = new SLyrSurfaceFlinger();
+    mClient = mFlinger->createConnection();
+}
+
+Harness::~Harness()
+{
+    releaseCompositor();
+    hostdevice::resetPanel();
+}
+
+bool Harness::releaseCompositor()
+{
+    if (mFlinger == 0)
+        return false;
+    mFlinger->stopCompositionThread();
+    for (const sp<IBinder>& surface : mSurfaces)
+        mClient->destroySurface(surface);
+    mSurfaces.clear();
+    mClient.clear();
+    wp<SLyrSurfaceFlinger> weak(mFlinger);
+    mFlinger.clear();
+    return weak.promote() == 0;
+}
+
+sp<DisplayDevice> Harness::display()
+{
+    sp<DisplayDevice> hw = mFlinger->getDisplay(0);
+    return hw != 0 ? hw : addDisplay();
+}
+
+sp<DisplayDevice> Harness::addDisplay(uint32_t width, uint32_t height)
+{
+    return mFlinger->addDisplay(width, height);
+}
+
+void Harness::setOrientation(uint32_t code, size_t index)
+{
+    sp<DisplayDevice> hw = index == 0 ? display() : mFlinger->getDisplay(index);
+    ASSERT_TRUE(hw != 0);
+    ASSERT_EQ(NO_ERROR, hw->setOrientation(code));
+}
+
+TestSurface Harness::make(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
+{
+    TestSurface s;
+    status_t err = NO_ERROR;
+    s.layer = mClient->createSurface(w, h, format, flags, &err);
+    if (s.layer == 0)
+        return s;
+    s.binder = s.layer->getSurfaceBinder();
+    mSurfaces.push_back(s.binder);
+    return s;
+}
+
+TestSurface Harness::createSurface(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
+{
+    return make(w, h, format, flags & ~uint32_t(Client::eFXSurfaceMask));
+}
+
+TestSurface Harness::createPlainSurface(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
+{
+    return make(w, h, format, (flags & ~uint32_t(Client::eFXSurfaceMask)) | Client::eFXSurfacePlain);
+}
+
+TestSurface Harness::createSideBySide(uint32_t w, uint32_t h, uint32_t left, uint32_t right,
+                                      PixelFormat format)
+{
+    TestSurface s = createSurface(w, h, format);
+    if (s)
+        fillSideBySide(s, left, right);
+    return s;
+}
+
+void Harness::destroy(TestSurface& s)
+{
+    if (s.binder != 0) {
+        mClient->destroySurface(s.binder);
+        for (size_t i = 0; i < mSurfaces.size(); ++i) {
+            if (mSurfaces[i] == s.binder) {
+                mSurfaces.erase(mSurfaces.begin() + i);
+                break;
+            }
+        }
+    }
+    s.layer.clear();
+    s.binder.clear();
+}
+
+void Harness::fill(const TestSurface& s, uint32_t colour)
+{
+    Layer* layer = s.asLayer();
+    const uint32_t w = layer->getBufferWidth(), h = layer->getBufferHeight();
+    fill(s, std::vector<uint32_t>(size_t(w) * h, colour), w, h);
+}
+
+void Harness::fill(const TestSurface& s, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h)
+{
+    ASSERT_EQ(NO_ERROR, s.asLayer()->postBuffer(pixels, w, h));
+}
+
+void Harness::fillSideBySide(const TestSurface& s, uint32_t left, uint32_t right)
+{
+    Layer* layer = s.asLayer();
+    const uint32_t w = layer->getBufferWidth(), h = layer->getBufferHeight();
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            pixels[size_t(y) * w + x] = x < w / 2 ? left : right;
+    fill(s, pixels, w, h);
+}
+
+void Harness::place(const TestSurface& s, int32_t x, int32_t y, uint32_t w, uint32_t h)
+{
+    s.layer->setPosition(x, y);
+    s.layer->setSize(w, h);
+}
+
+void Harness::show(const TestSurface& s, bool shown)
+{
+    s.layer->setHidden(!shown);
+}
+
+void Harness::compose()
+{
+    display();
+    mFlinger->composeNow();
+}
+
+Image Harness::image(size_t index)
+{
+    sp<DisplayDevice> hw = index == 0 ? display() : mFlinger->getDisplay(index);
+    return Image(hw->getSurface());
+}
+
+uint32_t Harness::pixel(int x, int y, size_t index)
+{
+    sp<DisplayDevice> hw = index == 0 ? display() : mFlinger->getDisplay(index);
+    return hw->pixel(x, y);
+}
+
+bool Harness::hwcLayer(const TestSurface& s, HWComposer::HWCLayerInterface* out, size_t index)
+{
+    sp<DisplayDevice> hw = index == 0 ? display() : mFlinger->getDisplay(index);
+    return hw != 0 && hw->getHwcLayer(s.layer, out);
+}
+
+status_t Harness::transact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags)
+{
+    return mFlinger->transact(code, data, reply, flags);
+}
+
+void Harness::writeStereoConfig(Parcel* data, const sp<IBinder>& surface, int32_t on, int32_t type,
+                                int32_t swap, const String16& descriptor)
+{
+    data->writeInterfaceToken(descriptor);
+    data->writeStrongBinder(surface);
+    data->writeInt32(on);
+    data->writeInt32(type);
+    data->writeInt32(swap);
+}
+
+status_t Harness::sendStereoConfig(const TestSurface& s, int32_t on, int32_t type, int32_t swap,
+                                   bool sticky, Parcel* reply)
+{
+    Parcel data;
+    writeStereoConfig(&data, s.binder, on, type, swap, ISurfaceComposer::descriptor);
+    return transact(sticky ? 8889 : 8888, data, reply);
+}
+
+} // namespace slyrtest

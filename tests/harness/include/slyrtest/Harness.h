@@ -1,0 +1,128 @@
+#ifndef SLYRTEST_HARNESS_H
+#define SLYRTEST_HARNESS_H
+
+// A stereo compositor on the host platform for one test:
+//
+//   slyrtest::Harness h("OrienT=90\nOrienB=270\nRowType=true\n");
+//   auto s = h.createSideBySide(480, 800, kRed, kGreen);  // an SLyrLayer
+//   h.sendStereoConfig(s, 1, 3, 0);
+//   h.setOrientation(android::Transform::ROT_90);
+//   h.compose();
+//   EXPECT_TRUE(probePixel(h.image(), 0, 0, kRed));
+//
+// Each harness has its own device root (config file, panel present), a
+// fresh log and a fresh panel record, taken just before the compositor is
+// constructed. Layer positions are display coordinates from the top-left,
+// y down; pixels read back are GL rows, row 0 at the bottom, so display
+// row y is GL row height - 1 - y.
+
+#include <SLyrLayer.h>
+#include <SLyrSurfaceFlinger.h>
+#include <SurfaceFlinger.h>
+
+#include <binder/Parcel.h>
+#include <hostdevice/ScopedRoot.h>
+#include <slyrtest/Probes.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace slyrtest {
+
+// A surface made through the compositor's client; the strong layer
+// reference keeps the layer alive (also after destroy()) until dropped.
+struct TestSurface {
+    android::sp<android::LayerBaseClient> layer;
+    android::sp<android::IBinder> binder;
+
+    android::Layer* asLayer() const;
+    // The stereo layer, or null for a plain platform layer.
+    android::SLyrLayer* stereo() const;
+    explicit operator bool() const { return layer != 0; }
+};
+
+class Harness {
+public:
+    // No configuration file on the device.
+    Harness();
+    // /system/etc/slyr.cfg holds configText.
+    explicit Harness(const std::string& configText);
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    const android::sp<android::SLyrSurfaceFlinger>& flinger() const { return mFlinger; }
+    const std::string& deviceRoot() const { return mRoot.path(); }
+
+    // The first display; a 480 x 800 one is added on first use.
+    android::sp<android::DisplayDevice> display();
+    android::sp<android::DisplayDevice> addDisplay(uint32_t width = 480, uint32_t height = 800);
+    // 0, 4, 3 or 7; the next composition runs with it.
+    void setOrientation(uint32_t code, size_t display = 0);
+
+    // An ordinary surface (through createNormalLayer: an SLyrLayer) placed at
+    // (0, 0) with its buffer's size. Empty on failure.
+    TestSurface createSurface(uint32_t w, uint32_t h,
+                              android::PixelFormat format = android::PIXEL_FORMAT_RGBA_8888,
+                              uint32_t flags = 0);
+    // A plain platform Layer, made by the compositor's other creation path.
+    TestSurface createPlainSurface(uint32_t w, uint32_t h,
+                                   android::PixelFormat format = android::PIXEL_FORMAT_RGBA_8888,
+                                   uint32_t flags = 0);
+    // An ordinary surface whose buffer holds left in its left half and
+    // right in its right half.
+    TestSurface createSideBySide(uint32_t w, uint32_t h, uint32_t left, uint32_t right,
+                                 android::PixelFormat format = android::PIXEL_FORMAT_RGBA_8888);
+    // Removes the surface from the compositor and drops s's references.
+    void destroy(TestSurface& s);
+
+    // Buffers (0xAABBGGRR words, first row the picture's top).
+    static void fill(const TestSurface& s, uint32_t colour);
+    static void fill(const TestSurface& s, const std::vector<uint32_t>& pixels, uint32_t w,
+                     uint32_t h);
+    static void fillSideBySide(const TestSurface& s, uint32_t left, uint32_t right);
+    // Placement, applied at the next composition.
+    static void place(const TestSurface& s, int32_t x, int32_t y, uint32_t w, uint32_t h);
+    static void show(const TestSurface& s, bool shown = true);
+
+    // One whole composition, finished when this returns.
+    void compose();
+    // Read-back of a display after compose().
+    Image image(size_t display = 0);
+    uint32_t pixel(int x, int y, size_t display = 0);
+    // What the surface's layer set on its composer interface in the last
+    // composition; false when it was not composed.
+    bool hwcLayer(const TestSurface& s, android::HWComposer::HWCLayerInterface* out,
+                  size_t display = 0);
+
+    // Binder transaction to the compositor.
+    android::status_t transact(uint32_t code, const android::Parcel& data,
+                               android::Parcel* reply = nullptr, uint32_t flags = 0);
+    // Code 8888 (8889 when sticky) with the compositor's token, the
+    // surface's binder and the three values.
+    android::status_t sendStereoConfig(const TestSurface& s, int32_t on, int32_t type,
+                                       int32_t swap, bool sticky = false,
+                                       android::Parcel* reply = nullptr);
+    static void writeStereoConfig(android::Parcel* data, const android::sp<android::IBinder>& surface,
+                                  int32_t on, int32_t type, int32_t swap,
+                                  const android::String16& descriptor);
+
+    // Destroys every surface made here and drops the compositor; true when
+    // that destroyed it (nothing else held it).
+    bool releaseCompositor();
+
+private:
+    void start(const std::optional<std::string>& configText);
+    TestSurface make(uint32_t w, uint32_t h, android::PixelFormat format, uint32_t flags);
+
+    hostdevice::ScopedRoot mRoot;
+    android::sp<android::SLyrSurfaceFlinger> mFlinger;
+    android::sp<android::Client> mClient;
+    std::vector<android::sp<android::IBinder> > mSurfaces;
+};
+
+} // namespace slyrtest
+
+#endif // SLYRTEST_HARNESS_H

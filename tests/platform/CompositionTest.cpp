@@ -1,0 +1,135 @@
+#include <SurfaceFlinger.h>
+
+#include <binder/Binder.h>
+#include <slyrtest/Probes.h>
+
+#include <gtest/gtest.h>
+
+using namespace android;
+using namespace slyrtest;
+
+namespace {
+
+// Reads the base's layer map the way a compositor subclass does.
+class MapReader : public SurfaceFlinger {
+public:
+    sp<LayerBaseClient> lookup(const wp<IBinder>& binder) {
+        Mutex::Autolock _l(mStateLock);
+        return mLayerMap.valueFor(binder).promote();
+    }
+};
+
+class CompositionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        flinger = new MapReader;
+        client = flinger->createConnection();
+        hw = flinger->addDisplay(480, 800);
+    }
+    void TearDown() override {
+        for (const sp<LayerBaseClient>& l : made)
+            client->destroySurface(l->getSurfaceBinder());
+        made.clear();
+    }
+    sp<Layer> plain(uint32_t w, uint32_t h, uint32_t colour, PixelFormat format = PIXEL_FORMAT_RGBA_8888) {
+        sp<LayerBaseClient> l = client->createSurface(w, h, format, Client::eFXSurfacePlain);
+        EXPECT_TRUE(l != 0);
+        made.push_back(l);
+        Layer* layer = static_cast<Layer*>(l.get());
+        EXPECT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(size_t(w) * h, colour), w, h));
+        return layer;
+    }
+
+    sp<MapReader> flinger;
+    sp<Client> client;
+    sp<DisplayDevice> hw;
+    std::vector<sp<LayerBaseClient> > made;
+};
+
+TEST_F(CompositionTest, LayerMapGivesNullForAnUnknownBinder)
+{
+    sp<Layer> layer = plain(4, 4, kRed);
+    const sp<IBinder> surface = layer->getSurfaceBinder();
+    EXPECT_TRUE(flinger->lookup(surface) == layer);
+
+    sp<IBinder> stranger = new BBinder;
+    EXPECT_TRUE(flinger->lookup(stranger) == 0);
+    EXPECT_TRUE(flinger->lookup(wp<IBinder>()) == 0);
+
+    EXPECT_EQ(NO_ERROR, client->destroySurface(surface));
+    made.clear();
+    EXPECT_TRUE(flinger->lookup(surface) == 0);
+    EXPECT_EQ(NAME_NOT_FOUND, client->destroySurface(surface));
+}
+
+// The buffer's first row is the picture's top: it lands at the top of the
+// display (the highest GL rows), and its left column on the left.
+TEST_F(CompositionTest, BaseDrawingShowsTheBufferUpright)
+{
+    const uint32_t w = 4, h = 4;
+    std::vector<uint32_t> pixels(w * h);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            pixels[y * w + x] = y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
+    sp<Layer> layer = plain(w, h, kBlack);
+    ASSERT_EQ(NO_ERROR, layer->postBuffer(pixels, w, h));
+    layer->setSize(480, 800);
+    flinger->composeNow();
+
+    Image image(hw->getSurface());
+    EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 400, 240, 400}, kRed));
+    EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 400, 240, 400}, kGreen));
+    EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 0, 240, 400}, kBlue));
+    EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 0, 240, 400}, kWhite));
+}
+
+struct BoundsCase {
+    const char* what;
+    int32_t x, y;
+    uint32_t w, h;
+    bool hidden;
+    android::Rect expected;
+};
+
+TEST_F(CompositionTest, VisibleBoundsArePublishedAfterComposition)
+{
+    const BoundsCase cases[] = {
+        {"inside", 10, 20, 100, 200, false, android::Rect(10, 20, 110, 220)},
+        {"over the right edge", 400, 0, 100, 50, false, android::Rect(400, 0, 480, 50)},
+        {"last pixel only", 479, 799, 10, 10, false, android::Rect(479, 799, 480, 800)},
+        {"off the display", 480, 0, 10, 10, false, android::Rect()},
+        {"no width", 10, 10, 0, 10, false, android::Rect()},
+        {"hidden", 10, 10, 10, 10, true, android::Rect()},
+    };
+    for (const BoundsCase& c : cases) {
+        sp<Layer> layer = plain(8, 8, kRed);
+        layer->setPosition(c.x, c.y);
+        layer->setSize(c.w, c.h);
+        layer->setHidden(c.hidden);
+        EXPECT_TRUE(layer->getVisibleBounds().isEmpty()) << c.what << ": before composition";
+        flinger->composeNow();
+        EXPECT_TRUE(layer->getVisibleBounds() == c.expected) << c.what;
+        client->destroySurface(layer->getSurfaceBinder());
+        made.pop_back();
+    }
+}
+
+TEST_F(CompositionTest, OpaqueLayerAboveHidesTheOneBelow)
+{
+    sp<Layer> below = plain(8, 8, kRed);
+    sp<Layer> above = plain(8, 8, kGreen, PIXEL_FORMAT_RGBX_8888);
+    below->setSize(100, 100);
+    above->setSize(100, 100);
+    flinger->composeNow();
+    EXPECT_TRUE(below->getVisibleBounds().isEmpty());
+    EXPECT_TRUE(above->getVisibleBounds() == android::Rect(0, 0, 100, 100));
+
+    HWComposer::HWCLayerInterface hwc;
+    EXPECT_FALSE(hw->getHwcLayer(below, &hwc));
+    ASSERT_TRUE(hw->getHwcLayer(above, &hwc));
+    ASSERT_FALSE(hwc.calls().empty());
+    EXPECT_EQ("setDefaultState", hwc.calls().front());   // setGeometry, then setPerFrameData
+    EXPECT_EQ("setBuffer", hwc.calls().back());
+}
+
+} // namespace
