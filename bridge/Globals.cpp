@@ -12,8 +12,10 @@
 extern "C" {
 
 JNIEnv* m_env = NULL;
-jobject m_obj = NULL;
 int m_Brand3D = BRAND3D_NONE;
+// Kept as JNI global references (m_obj too, so that the exported value
+// never dangles once the call that stored it has returned).
+jobject m_obj = NULL;
 jclass m_SurfaceController = NULL;
 jobject m_SurfaceControllerobj = NULL;
 jobject m_displayservice = NULL;
@@ -25,7 +27,7 @@ JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_init(JNIEnv* env, jclass) {
 
 JNIEXPORT jint JNICALL Java_com_Caldoran_GetClassList_GetClasslist_InItHtc(JNIEnv* env, jclass cls) {
     m_env = env;
-    m_obj = cls;
+    lyr::keep(env, m_obj, cls);
     return -1;
 }
 

@@ -35,21 +35,40 @@ void keep(JNIEnv* env, T& slot, jobject value) {
     if (old != NULL) env->DeleteGlobalRef(old);
 }
 
-// Local reference released when it goes out of scope.
+// Local reference released when it goes out of scope; movable, so that a
+// routine can hand the reference on with release().
 class ScopedLocalRef {
 public:
     ScopedLocalRef(JNIEnv* env, jobject ref) : mEnv(env), mRef(ref) {}
-    ~ScopedLocalRef() {
-        if (mRef != NULL) mEnv->DeleteLocalRef(mRef);
-    }
+    ScopedLocalRef(ScopedLocalRef&& other) : mEnv(other.mEnv), mRef(other.release()) {}
+    ~ScopedLocalRef() { reset(NULL); }
     jobject get() const { return mRef; }
+    void reset(jobject ref) {
+        if (mRef != NULL && mRef != ref) mEnv->DeleteLocalRef(mRef);
+        mRef = ref;
+    }
+    jobject release() {
+        jobject ref = mRef;
+        mRef = NULL;
+        return ref;
+    }
 
 private:
     ScopedLocalRef(const ScopedLocalRef&) = delete;
     ScopedLocalRef& operator=(const ScopedLocalRef&) = delete;
+    ScopedLocalRef& operator=(ScopedLocalRef&&) = delete;
     JNIEnv* mEnv;
     jobject mRef;
 };
+
+// A Java string for a JNI call. Null when it could not be made; the
+// OutOfMemoryError is then cleared like any other exception, so the caller
+// gives up without a JNI call made with an exception pending.
+inline jstring newString(JNIEnv* env, const char* text) {
+    jstring s = env->NewStringUTF(text);
+    if (s == NULL) threw(env);
+    return s;
+}
 
 // The modified-UTF-8 characters of a string, released when out of scope.
 class ScopedUtfChars {

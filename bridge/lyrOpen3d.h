@@ -26,9 +26,9 @@ enum {
     BRAND3D_ZP600 = 7,
 };
 
-// Shared state, zero at load. The three references are JNI global
-// references: they outlive the call that stored them and are deleted when
-// cleared or replaced.
+// Shared state, zero at load. m_obj and the three framework references are
+// JNI global references: they outlive the call that stored them and are
+// deleted when cleared or replaced.
 extern JNIEnv* m_env;
 extern jobject m_obj;
 extern int m_Brand3D;

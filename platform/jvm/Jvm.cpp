@@ -1,0 +1,297 @@
+#include <hostjvm/Jvm.h>
+
+#include <hostdevice/Device.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <utility>
+
+namespace hostjvm {
+namespace {
+
+struct Phone {
+    std::string name;
+    std::vector<std::string> classPath; // seen by FindClass
+    std::vector<std::string> loader;    // seen through the phone's class loader
+    std::vector<std::pair<std::string, std::string>> archives; // device path, host jar
+};
+
+std::mutex sLock;
+JavaVM* sVm = nullptr;
+Config sConfig;
+Phone sPhone;
+
+std::string join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) {
+        if (p.empty()) continue;
+        if (!out.empty()) out += ':';
+        out += p;
+    }
+    return out;
+}
+
+bool readPhone(const std::string& name, Phone* phone, std::string* error) {
+    std::string file = std::string(SLYR_PHONES_DIR) + "/" + name + ".phone";
+    std::ifstream in(file);
+    if (!in) {
+        *error = "no phone \"" + name + "\" (" + file + ")";
+        return false;
+    }
+    phone->name = name;
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "classpath") {
+            phone->classPath.push_back(value);
+        } else if (key == "loader") {
+            phone->loader.push_back(value);
+        } else if (key == "archive") {
+            size_t at = value.find('=');
+            if (at == std::string::npos) continue;
+            phone->archives.emplace_back(value.substr(0, at), value.substr(at + 1));
+        }
+    }
+    return true;
+}
+
+// slyr.host.Device.hostPath(String): the device root belongs to this process.
+jstring JNICALL hostPathNative(JNIEnv* env, jclass, jstring devicePath) {
+    if (devicePath == nullptr) return env->NewStringUTF("");
+    const char* chars = env->GetStringUTFChars(devicePath, nullptr);
+    if (chars == nullptr) return nullptr; // OutOfMemoryError pending
+    std::string host = hostdevice::hostPath(chars);
+    env->ReleaseStringUTFChars(devicePath, chars);
+    return env->NewStringUTF(host.c_str());
+}
+
+bool registerNatives(JNIEnv* env, std::string* error) {
+    jclass device = env->FindClass("slyr/host/Device");
+    if (device == nullptr) {
+        *error = "framework class slyr.host.Device: " + takeException(env);
+        return false;
+    }
+    JNINativeMethod methods[] = {
+        {const_cast<char*>("hostPath"), const_cast<char*>("(Ljava/lang/String;)Ljava/lang/String;"),
+         reinterpret_cast<void*>(hostPathNative)},
+    };
+    jint status = env->RegisterNatives(device, methods, 1);
+    env->DeleteLocalRef(device);
+    if (status != JNI_OK) {
+        *error = "slyr.host.Device natives: " + takeException(env);
+        return false;
+    }
+    return true;
+}
+
+bool sameConfig(const Config& a, const Config& b) {
+    return a.phone == b.phone && a.classPath == b.classPath && a.libraryPath == b.libraryPath;
+}
+
+jclass callsClass(JNIEnv* env) {
+    jclass calls = env->FindClass("slyr/host/Calls");
+    if (calls == nullptr) takeException(env);
+    return calls;
+}
+
+} // namespace
+
+JNIEnv* start(const Config& config, std::string* error) {
+    std::lock_guard<std::mutex> _l(sLock);
+    if (sVm != nullptr) {
+        if (!sameConfig(config, sConfig)) {
+            *error = "this process's JVM runs phone \"" + sConfig.phone + "\"; a test on phone \"" +
+                     config.phone + "\" needs a process of its own (run it alone, as CTest does)";
+            return nullptr;
+        }
+        void* env = nullptr;
+        if (sVm->GetEnv(&env, JNI_VERSION_1_8) != JNI_OK) {
+            *error = "the calling thread is not attached to the JVM";
+            return nullptr;
+        }
+        return static_cast<JNIEnv*>(env);
+    }
+
+    Phone phone;
+    if (!readPhone(config.phone, &phone, error)) return nullptr;
+
+    std::vector<std::string> classPath{SLYR_FRAMEWORK_JAR};
+    classPath.insert(classPath.end(), phone.classPath.begin(), phone.classPath.end());
+    classPath.insert(classPath.end(), config.classPath.begin(), config.classPath.end());
+    std::vector<std::string> texts = {
+        "-Djava.class.path=" + join(classPath),
+        "-Djava.library.path=" + config.libraryPath,
+        "-Dslyr.phone.name=" + phone.name,
+        "-Dslyr.phone.loader=" + join(phone.loader),
+        "-Xcheck:jni",
+        // The test process keeps its own signal handling.
+        "-Xrs",
+        // Fewer JVM threads; explicit collections are full ones.
+        "-XX:+UseSerialGC",
+        "-Xmx256m",
+    };
+    std::vector<JavaVMOption> options;
+    for (std::string& t : texts) options.push_back(JavaVMOption{&t[0], nullptr});
+
+    JavaVMInitArgs args;
+    args.version = JNI_VERSION_1_8;
+    args.nOptions = static_cast<jint>(options.size());
+    args.options = options.data();
+    args.ignoreUnrecognized = JNI_FALSE;
+    JavaVM* vm = nullptr;
+    void* env = nullptr;
+    if (JNI_CreateJavaVM(&vm, &env, &args) != JNI_OK) {
+        *error = "JNI_CreateJavaVM failed";
+        return nullptr;
+    }
+    JNIEnv* jni = static_cast<JNIEnv*>(env);
+    if (!registerNatives(jni, error)) return nullptr;
+    sVm = vm;
+    sConfig = config;
+    sPhone = phone;
+    return jni;
+}
+
+JavaVM* vm() {
+    std::lock_guard<std::mutex> _l(sLock);
+    return sVm;
+}
+
+jobject phoneLoader(JNIEnv* env) {
+    jclass framework = env->FindClass("slyr/host/Framework");
+    if (framework == nullptr) {
+        takeException(env);
+        return nullptr;
+    }
+    jobject loader = nullptr;
+    jmethodID get = env->GetStaticMethodID(framework, "phoneLoader", "()Ljava/lang/ClassLoader;");
+    if (get != nullptr) loader = env->CallStaticObjectMethod(framework, get);
+    takeException(env);
+    env->DeleteLocalRef(framework);
+    return loader;
+}
+
+bool installFile(const std::string& devicePath, const std::string& hostFile) {
+    std::ifstream in(hostFile, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return hostdevice::writeFile(devicePath, bytes.str());
+}
+
+bool installArchives(std::string* error) {
+    std::lock_guard<std::mutex> _l(sLock);
+    for (const auto& archive : sPhone.archives) {
+        if (!installFile(archive.first, archive.second)) {
+            *error = "cannot install " + archive.second + " as " + archive.first;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> takeCalls(JNIEnv* env) {
+    std::vector<std::string> out;
+    jclass calls = callsClass(env);
+    if (calls == nullptr) return out;
+    jmethodID take = env->GetStaticMethodID(calls, "take", "()[Ljava/lang/String;");
+    jobjectArray array =
+        take != nullptr ? static_cast<jobjectArray>(env->CallStaticObjectMethod(calls, take)) : nullptr;
+    if (env->ExceptionCheck()) array = nullptr;
+    if (array != nullptr) {
+        jsize n = env->GetArrayLength(array);
+        for (jsize i = 0; i < n; ++i) {
+            jstring s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+            const char* chars = env->GetStringUTFChars(s, nullptr);
+            if (chars != nullptr) {
+                out.push_back(chars);
+                env->ReleaseStringUTFChars(s, chars);
+            }
+            env->DeleteLocalRef(s);
+        }
+        env->DeleteLocalRef(array);
+    }
+    takeException(env);
+    env->DeleteLocalRef(calls);
+    return out;
+}
+
+void throwOn(JNIEnv* env, const std::string& method) {
+    jclass calls = callsClass(env);
+    if (calls == nullptr) return;
+    jmethodID m = env->GetStaticMethodID(calls, "throwOn", "(Ljava/lang/String;)V");
+    jstring name = env->NewStringUTF(method.c_str());
+    if (m != nullptr && name != nullptr) env->CallStaticVoidMethod(calls, m, name);
+    takeException(env);
+    env->DeleteLocalRef(name);
+    env->DeleteLocalRef(calls);
+}
+
+void resetCalls(JNIEnv* env) {
+    jclass calls = callsClass(env);
+    if (calls == nullptr) return;
+    jmethodID m = env->GetStaticMethodID(calls, "reset", "()V");
+    if (m != nullptr) env->CallStaticVoidMethod(calls, m);
+    takeException(env);
+    env->DeleteLocalRef(calls);
+}
+
+std::string takeException(JNIEnv* env) {
+    jthrowable e = env->ExceptionOccurred();
+    if (e == nullptr) return "";
+    env->ExceptionClear();
+    std::string text = "exception";
+    jclass throwable = env->FindClass("java/lang/Throwable");
+    jmethodID toString =
+        throwable != nullptr ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
+    jstring s = toString != nullptr ? static_cast<jstring>(env->CallObjectMethod(e, toString)) : nullptr;
+    if (env->ExceptionCheck()) {
+        s = nullptr;
+        env->ExceptionClear();
+    } else if (s != nullptr) {
+        const char* chars = env->GetStringUTFChars(s, nullptr);
+        if (chars != nullptr) {
+            text = chars;
+            env->ReleaseStringUTFChars(s, chars);
+        }
+    }
+    env->DeleteLocalRef(s);
+    env->DeleteLocalRef(throwable);
+    env->DeleteLocalRef(e);
+    return text;
+}
+
+std::string className(JNIEnv* env, jclass cls) {
+    if (cls == nullptr) return "";
+    std::string name;
+    jclass classClass = env->FindClass("java/lang/Class");
+    jmethodID getName =
+        classClass != nullptr ? env->GetMethodID(classClass, "getName", "()Ljava/lang/String;") : nullptr;
+    jstring s = getName != nullptr ? static_cast<jstring>(env->CallObjectMethod(cls, getName)) : nullptr;
+    if (env->ExceptionCheck()) s = nullptr;
+    if (s != nullptr) {
+        const char* chars = env->GetStringUTFChars(s, nullptr);
+        if (chars != nullptr) {
+            name = chars;
+            env->ReleaseStringUTFChars(s, chars);
+        }
+    }
+    takeException(env);
+    env->DeleteLocalRef(s);
+    env->DeleteLocalRef(classClass);
+    return name;
+}
+
+LocalFrame::LocalFrame(JNIEnv* env, int capacity)
+    : mEnv(env), mPushed(env != nullptr && env->PushLocalFrame(capacity) == JNI_OK) {
+    if (env != nullptr && !mPushed) takeException(env);
+}
+
+LocalFrame::~LocalFrame() {
+    if (mPushed) mEnv->PopLocalFrame(nullptr);
+}
+
+} // namespace hostjvm
