@@ -33,8 +33,12 @@ JNIEXPORT jint JNICALL Java_com_Caldoran_GetClassList_GetClasslist_InItHtc(JNIEn
 
 JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_IsPLRlyr(JNIEnv* env, jclass, jstring path) {
     static const char kTag[4] = {'P', 'L', 'R', ' '};
+    if (path == NULL) return 0;
     lyr::ScopedUtfChars chars(env, path);
-    if (chars.c_str() == NULL) return 0;
+    if (chars.c_str() == NULL) {
+        lyr::threw(env); // out of memory: cleared like any other exception
+        return 0;
+    }
     FILE* f = fopen(chars.c_str(), "rb");
     if (f == NULL) return 0;
     char tag[4];
