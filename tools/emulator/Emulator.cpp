@@ -1,0 +1,313 @@
+#include "Emulator.h"
+
+#include "AppRuntime.h"
+#include "Picture.h"
+#include "Report.h"
+#include "TestCard.h"
+
+#include <DisplayDevice.h>
+#include <Layer.h>
+#include <SLyrLayer.h>
+#include <SLyrSurfaceFlinger.h>
+#include <Transform.h>
+
+#include <binder/Parcel.h>
+#include <gui/ISurfaceComposer.h>
+#include <hostdevice/Device.h>
+#include <hostlog/LogCapture.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace android;
+
+namespace slyremu {
+
+namespace {
+
+const char* requestName(unsigned long request)
+{
+    switch (request) {
+    case 0x3020: return "PANEL3D_STICKY_ON";
+    case 0x3088: return "PANEL3D_STICKY_OFF";
+    case 0x4800: return "PANEL3D_INTERLEAVE_ON";
+    case 0x4801: return "PANEL3D_INTERLEAVE_OFF";
+    default: return "unknown request";
+    }
+}
+
+uint32_t orientationCode(int degrees)
+{
+    switch (degrees) {
+    case 90: return Transform::ROT_90;
+    case 180: return Transform::ROT_180;
+    case 270: return Transform::ROT_270;
+    default: return Transform::ROT_0;
+    }
+}
+
+bool readText(const std::string& path, std::string* text, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read the configuration " + path;
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    *text = all.str();
+    return true;
+}
+
+// The device side of the own platform's android.view.Surface: surfaces are
+// made through the compositor's client and SetZavType is carried to the
+// compositor as its control transaction, as the framework does over binder.
+class Device : public SurfaceHost {
+public:
+    Device(const sp<SLyrSurfaceFlinger>& flinger, const Picture& content)
+        : mFlinger(flinger), mClient(flinger->createConnection()), mContent(content) {}
+
+    int64_t createSurface(int width, int height) override
+    {
+        status_t err = NO_ERROR;
+        sp<LayerBaseClient> layer =
+            mClient->createSurface(uint32_t(width), uint32_t(height), PIXEL_FORMAT_RGBA_8888, 0, &err);
+        if (layer == 0)
+            return 0;
+        const Picture picture = resized(mContent, width, height);
+        // Client buffers run top-down; pictures here run bottom-up.
+        std::vector<uint32_t> rows(picture.pixels.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                rows[size_t(y) * width + x] = picture.at(x, height - 1 - y);
+        static_cast<Layer*>(layer.get())->postBuffer(rows, uint32_t(width), uint32_t(height));
+        layer->setPosition(0, 0);
+        layer->setSize(uint32_t(width), uint32_t(height));
+        const int64_t handle = ++mLastHandle;
+        mSurfaces[handle] = layer;
+        return handle;
+    }
+
+    void setZavType(int64_t surface, int32_t on, int32_t type, int32_t swap) override
+    {
+        auto it = mSurfaces.find(surface);
+        if (it == mSurfaces.end())
+            return;
+        Parcel data, reply;
+        data.writeInterfaceToken(ISurfaceComposer::descriptor);
+        data.writeStrongBinder(it->second->getSurfaceBinder());
+        data.writeInt32(on);
+        data.writeInt32(type);
+        data.writeInt32(swap);
+        sp<IBinder> composer = mFlinger;
+        composer->transact(8888, data, &reply);
+    }
+
+    void releaseSurface(int64_t surface) override
+    {
+        auto it = mSurfaces.find(surface);
+        if (it == mSurfaces.end())
+            return;
+        mClient->destroySurface(it->second->getSurfaceBinder());
+        mSurfaces.erase(it);
+    }
+
+    sp<LayerBaseClient> firstSurface() const
+    {
+        return mSurfaces.empty() ? sp<LayerBaseClient>() : mSurfaces.begin()->second;
+    }
+
+    void releaseAll()
+    {
+        while (!mSurfaces.empty())
+            releaseSurface(mSurfaces.begin()->first);
+        mClient.clear();
+    }
+
+private:
+    sp<SLyrSurfaceFlinger> mFlinger;
+    sp<Client> mClient;
+    Picture mContent;
+    std::map<int64_t, sp<LayerBaseClient> > mSurfaces;
+    int64_t mLastHandle = 0;
+};
+
+class Run {
+public:
+    Run(const Options& options, bool rowType) : mOptions(options), mRowType(rowType) {}
+
+    // Composes, prints what the step logged and sent to the panel, and
+    // writes its pictures.
+    bool step(const std::string& name, const sp<SLyrSurfaceFlinger>& flinger,
+              const sp<DisplayDevice>& hw, const sp<LayerBaseClient>& surface, int rotation,
+              std::string* error)
+    {
+        flinger->composeNow();
+        Step s;
+        s.number = int(mSteps.size()) + 1;
+        s.name = name;
+        s.rotation = rotation;
+        if (surface != 0 && std::string(surface->getTypeId()) == "SLyrLayer") {
+            const SLyrLayer* layer = static_cast<const SLyrLayer*>(surface.get());
+            s.on = layer->mStereoOn;
+            s.type = layer->mStereoType;
+            s.swap = layer->mStereoSwap;
+        }
+        std::printf("--- %02d %s (display at %d degrees)\n", s.number, name.c_str(), rotation);
+        for (const hostlog::Entry& e : hostlog::entries())
+            std::printf("%s\n", e.logcat().c_str());
+        hostlog::clear();
+        for (unsigned long request : hostdevice::panelRequests()) {
+            char line[96];
+            std::snprintf(line, sizeof line, "panel: ioctl 0x%04lx %s", request, requestName(request));
+            std::printf("%s\n", line);
+            s.requests.push_back(line);
+            if (request == 0x3020 || request == 0x3088)
+                mSticky = request == 0x3020;
+            if (request == 0x4800 || request == 0x4801)
+                mInterleave = request == 0x4800;
+        }
+        hostdevice::clearPanelEvents();
+        s.stickyState = mSticky;
+        s.interleaveState = mInterleave;
+        std::fflush(stdout);
+
+        Picture frame(int(hw->getWidth()), int(hw->getHeight()));
+        frame.pixels = hw->readPixels();
+        if (!writeStepPictures(mOptions.out, frame, mRowType, &s, error))
+            return false;
+        mSteps.push_back(s);
+        return true;
+    }
+
+    bool finish(std::string* error)
+    {
+        if (!writeIndex(mOptions.out, mSteps, mRowType, error))
+            return false;
+        std::printf("--- pictures and index.html in %s\n", mOptions.out.c_str());
+        return true;
+    }
+
+private:
+    const Options& mOptions;
+    bool mRowType;
+    std::vector<Step> mSteps;
+    int mSticky = -1;
+    int mInterleave = -1;
+};
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "slyr-emulator: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int runEmulator(const Options& options, const Installation& installation)
+{
+    std::string error;
+    std::string config = kDefaultConfig;
+    if (!options.config.empty() && !readText(options.config, &config, &error))
+        return fail(error);
+    Picture content;
+    if (!options.input.empty()) {
+        if (!readPng(options.input, &content, &error))
+            return fail(error);
+    } else {
+        content = makeTestCard(options.width, options.height);
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(options.out, ec);
+    if (ec)
+        return fail("cannot create " + options.out + ": " + ec.message());
+    const std::string root = (std::filesystem::absolute(options.out) / "device").string();
+    std::filesystem::create_directories(root, ec);
+    if (ec)
+        return fail("cannot create the device root " + root + ": " + ec.message());
+    hostdevice::setRoot(root);
+    hostdevice::resetPanel();
+    if (!hostdevice::writeFile("/system/etc/slyr.cfg", config))
+        return fail("cannot write the device's configuration under " + root);
+    hostlog::clear();
+
+    // 1. Boot: the compositor process constructs the compositor, the
+    // display comes up, and the boot animation's end reaches bootFinished.
+    std::printf("--- device boots: %dx%d, /system/etc/slyr.cfg:\n%s", options.width,
+                options.height, config.c_str());
+    if (!config.empty() && config.back() != '\n')
+        std::printf("\n");
+    sp<SLyrSurfaceFlinger> flinger = new SLyrSurfaceFlinger();
+    const bool rowType = flinger->mRowType;
+    sp<DisplayDevice> hw = flinger->addDisplay(uint32_t(options.width), uint32_t(options.height));
+    if (flinger->startCompositionThread() != NO_ERROR)
+        return fail("the composition thread did not start");
+    {
+        Parcel data, reply;
+        data.writeInterfaceToken(ISurfaceComposer::descriptor);
+        sp<IBinder> composer = flinger;
+        composer->transact(ISurfaceComposer::BOOT_FINISHED, data, &reply);
+    }
+    Run run(options, rowType);
+    const int firstRotation = options.rotation < 0 ? 0 : options.rotation;
+    hw->setOrientation(orientationCode(firstRotation));
+    int status = 0;
+    Device device(flinger, content);
+    {
+        AppRuntime app;
+        if (!run.step("boot", flinger, hw, nullptr, firstRotation, &error))
+            status = fail(error);
+        // 2. The application process starts with the device's framework.
+        else if (!app.start(installation.classPath, installation.libraryPath, &device, &error) ||
+                 !app.launch(options.width, options.height, &error))
+            status = fail(error);
+        else {
+            const int brand = app.detect();
+            std::printf("--- application: Get3DBrand answered %d\n", brand);
+            // 3. Stereo on.
+            const int on = app.stereo(true, false);
+            std::printf("--- application: Open3D(on = 1) answered %d\n", on);
+            sp<LayerBaseClient> surface = device.firstSurface();
+            bool ok = run.step("on", flinger, hw, surface, firstRotation, &error);
+            // 4. The display turns.
+            if (ok && options.rotation < 0) {
+                for (int degrees : {0, 90, 180, 270}) {
+                    hw->setOrientation(orientationCode(degrees));
+                    ok = run.step("rot" + std::to_string(degrees), flinger, hw, surface, degrees,
+                                  &error);
+                    if (!ok)
+                        break;
+                }
+                hw->setOrientation(orientationCode(firstRotation));
+            }
+            // 5. Single view, still registered; then stereo off.
+            if (ok) {
+                const int single = app.stereo(false, true);
+                std::printf("--- application: Open3D(on = 0, flagB) answered %d\n", single);
+                ok = run.step("single", flinger, hw, surface, firstRotation, &error);
+            }
+            if (ok) {
+                const int off = app.stereo(false, false);
+                std::printf("--- application: Open3D(on = 0) answered %d\n", off);
+                ok = run.step("off", flinger, hw, surface, firstRotation, &error);
+            }
+            surface.clear();
+            app.exit();
+            if (!ok || !run.finish(&error))
+                status = fail(error);
+            else if (brand != 4 || on != 1)
+                status = fail("the application did not find the own platform's 3D switch");
+        }
+        // The JVM goes with the runtime; the device outlives it so that its
+        // natives stay valid until then.
+    }
+    device.releaseAll();
+    flinger->stopCompositionThread();
+    return status;
+}
+
+} // namespace slyremu

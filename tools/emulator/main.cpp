@@ -1,0 +1,27 @@
+// slyr-emulator: the host emulator's main job. See --help.
+
+#include "Emulator.h"
+#include "Options.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    slyremu::Options options;
+    std::string error;
+    if (!slyremu::parseOptions(args, &options, &error)) {
+        std::fprintf(stderr, "slyr-emulator: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(slyremu::usage(), stdout);
+        return 0;
+    }
+    slyremu::Installation installation;
+    installation.classPath = SLYR_EMULATOR_CLASS_PATH;
+    installation.libraryPath = SLYR_EMULATOR_LIBRARY_PATH;
+    return slyremu::runEmulator(options, installation);
+}
