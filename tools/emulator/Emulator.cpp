@@ -253,7 +253,9 @@ int runEmulator(const Options& options, const Installation& installation)
         composer->transact(ISurfaceComposer::BOOT_FINISHED, data, &reply);
     }
     Run run(options, rowType);
-    const int firstRotation = options.rotation < 0 ? 0 : options.rotation;
+    // Without --rotation the phone is held turned by 90 degrees, as for
+    // watching a 3D picture, until the tour turns it.
+    const int firstRotation = options.rotation < 0 ? 90 : options.rotation;
     hw->setOrientation(orientationCode(firstRotation));
     int status = 0;
     Device device(flinger, content);
