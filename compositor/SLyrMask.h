@@ -5,7 +5,14 @@
 
 #include <GLES/gl.h>
 
+#include <binder/IBinder.h>
+#include <utils/RefBase.h>
+#include <utils/SortedVector.h>
+#include <utils/TypeHelpers.h>
+
 namespace android {
+
+class LayerBase;
 
 // The interleave pattern of the 3D panel: stencil bit 0 set on every second
 // pixel row (or column) of the display, starting at 0. The one instance per
@@ -40,6 +47,10 @@ public:
     bool mCoordsRowType;
     int32_t mCoordsHeight;
     int32_t mCoordsWidth;
+
+    // Stereo-layer registry: surface binder -> layer, both weak, so that it
+    // keeps nothing alive. Under the compositor's stereo lock.
+    SortedVector<key_value_pair_t<wp<IBinder>, wp<LayerBase> > > mStereoLayers;
 
     // Last states sent to the panel, under the compositor's stereo lock.
     bool mLastStickyState;
