@@ -1,0 +1,388 @@
+// Panel control against the device stand-in's record: which requests reach
+// /dev/panel3d, each on its own open and close, when the registered stereo
+// layers change, and what happens when the device cannot be opened.
+
+#include <slyrtest/Harness.h>
+
+#include <SLyrMask.h>
+
+#include <gui/ISurfaceComposer.h>
+#include <hostdevice/Device.h>
+#include <hostlog/LogCapture.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace android;
+using slyrtest::Harness;
+using slyrtest::TestSurface;
+
+namespace {
+
+typedef std::vector<std::string> Trace;
+
+const Trace kNothing;
+const Trace kStickyOn = {"open", "0x3020", "close"};
+const Trace kStickyOff = {"open", "0x3088", "close"};
+const Trace kInterleaveOn = {"open", "0x4800", "close"};
+const Trace kInterleaveOff = {"open", "0x4801", "close"};
+
+Trace operator+(Trace a, const Trace& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The panel record since the last call, as "open", the request in hex,
+// "close" and "open failed". Anything off the expected form shows in the
+// text: open flags other than O_RDWR, a request argument other than 0, a
+// request or close on another descriptor than the one just opened, or a
+// descriptor left open.
+Trace takeTrace()
+{
+    Trace out;
+    int fd = -1;
+    for (const hostdevice::PanelEvent& e : hostdevice::panelEvents()) {
+        char text[64];
+        switch (e.kind) {
+        case hostdevice::PanelEvent::OPEN:
+            fd = e.fd;
+            out.push_back(e.flags == O_RDWR ? "open" : "open flags " + std::to_string(e.flags));
+            break;
+        case hostdevice::PanelEvent::OPEN_FAILED:
+            out.push_back("open failed");
+            break;
+        case hostdevice::PanelEvent::IOCTL:
+            std::snprintf(text, sizeof text, "0x%lx", e.request);
+            out.push_back(text);
+            if (e.arg != 0)
+                out.back() += " arg " + std::to_string(e.arg);
+            if (e.fd != fd)
+                out.back() += " on fd " + std::to_string(e.fd);
+            break;
+        case hostdevice::PanelEvent::CLOSE:
+            out.push_back(e.fd == fd ? "close" : "close fd " + std::to_string(e.fd));
+            fd = -1;
+            break;
+        }
+    }
+    if (hostdevice::panelOpenDescriptors() != 0)
+        out.push_back("left open");
+    hostdevice::clearPanelEvents();
+    return out;
+}
+
+const SLyrMask& mask(const Harness& h)
+{
+    return *h.flinger()->mMask;
+}
+
+// A surface on screen that the last composition found visible.
+TestSurface visibleSurface(Harness& h, int32_t x = 0, int32_t y = 0)
+{
+    TestSurface s = h.createSurface(64, 64);
+    Harness::place(s, x, y, 64, 64);
+    h.compose();
+    hostdevice::clearPanelEvents();
+    return s;
+}
+
+TEST(PanelTest, EmptyRegistrySendsNothing)
+{
+    Harness h;
+    TestSurface s = visibleSurface(h);
+    h.compose();
+    h.compose();
+    h.flinger()->setLyrPanel();
+    EXPECT_EQ(kNothing, takeTrace());
+    EXPECT_FALSE(mask(h).mLastStickyState);
+    EXPECT_FALSE(mask(h).mLastInterleaveState);
+}
+
+// One stereo layer, visible, set by one transaction; what the next
+// composition sends, and that the one after sends nothing.
+TEST(PanelTest, FirstCompositionSendsWhatTheVisibleLayersAsk)
+{
+    struct Case {
+        bool sticky;
+        int32_t on, type, swap;
+        Trace sent;
+        bool lastSticky, lastInterleave;
+    };
+    const Case cases[] = {
+        {false, 1, 3, 0, kInterleaveOn, false, true},
+        {false, 1, 3, 1, kInterleaveOn, false, true},
+        {true, 0, 0, 0, kStickyOn, true, false},
+        // Both change: sticky first, each on its own descriptor.
+        {true, 1, 3, 1, kStickyOn + kInterleaveOn, true, true},
+        {false, 1, 0, 0, kNothing, false, false},
+        {false, 0, 3, 0, kNothing, false, false},
+        {true, 0, 3, 0, kStickyOn, true, false},
+        {false, 2, 3, 0, kNothing, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.sticky ? "8889 " : "8888 ") << c.on << ","
+                                        << c.type << "," << c.swap);
+        Harness h;
+        TestSurface s = visibleSurface(h);
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, c.on, c.type, c.swap, c.sticky));
+        // The transaction's own evaluation still saw the registry without it.
+        EXPECT_EQ(kNothing, takeTrace());
+        h.compose();
+        EXPECT_EQ(c.sent, takeTrace());
+        h.compose();
+        h.compose();
+        EXPECT_EQ(kNothing, takeTrace());
+        EXPECT_EQ(c.lastSticky, mask(h).mLastStickyState);
+        EXPECT_EQ(c.lastInterleave, mask(h).mLastInterleaveState);
+    }
+}
+
+TEST(PanelTest, InterleavedLayerHiddenShownAndDestroyed)
+{
+    Harness h;
+    TestSurface s = visibleSurface(h);
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+    h.compose();
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+
+    Harness::show(s, false);
+    h.compose();
+    EXPECT_EQ(kInterleaveOff, takeTrace());
+    h.compose();
+    EXPECT_EQ(kNothing, takeTrace());
+
+    Harness::show(s, true);
+    h.compose();
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+
+    // Moved off screen counts as hidden.
+    Harness::place(s, 480, 0, 64, 64);
+    h.compose();
+    EXPECT_EQ(kInterleaveOff, takeTrace());
+    Harness::place(s, 400, 700, 64, 64);
+    h.compose();
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+
+    // The destructor resets the layer, which updates the panel at once.
+    hostlog::clear();
+    h.destroy(s);
+    EXPECT_EQ(kInterleaveOff, takeTrace());
+    ASSERT_EQ(1u, hostlog::entries().size());
+    EXPECT_EQ("[HALVORIX] setLyrConfig 0,0,0", hostlog::entries()[0].text);
+    h.compose();
+    EXPECT_EQ(kNothing, takeTrace());
+    EXPECT_FALSE(mask(h).mLastInterleaveState);
+}
+
+// Once a layer is registered, each transaction evaluates the panel with
+// the layer's new values, before any composition.
+TEST(PanelTest, TransactionOnARegisteredLayerUpdatesThePanelAtOnce)
+{
+    Harness h;
+    TestSurface s = visibleSurface(h);
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 0, 0, 0, true));
+    h.compose();
+    EXPECT_EQ(kStickyOn, takeTrace());
+
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 0, 0));
+    EXPECT_EQ(kInterleaveOff, takeTrace());
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 0, 0));
+    EXPECT_EQ(kNothing, takeTrace());
+
+    // Sticky stays with the layer until it goes; a sticky layer at (0, 0, 0)
+    // is destroyed without a reset, so the next composition turns it off.
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 0, 0, 0));
+    EXPECT_EQ(kNothing, takeTrace());
+    h.destroy(s);
+    EXPECT_EQ(kNothing, takeTrace());
+    h.compose();
+    EXPECT_EQ(kStickyOff, takeTrace());
+}
+
+TEST(PanelTest, TwoLayersKeepTheStateUntilTheLastOneGoes)
+{
+    Harness h;
+    TestSurface a = visibleSurface(h, 0, 0);
+    TestSurface b = visibleSurface(h, 100, 100);
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(a, 1, 3, 0));
+    EXPECT_EQ(kNothing, takeTrace());
+    // b's transaction already finds a registered.
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(b, 1, 3, 1, true));
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+    h.compose();
+    EXPECT_EQ(kStickyOn, takeTrace());
+
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(a, 0, 0, 0));
+    h.compose();
+    EXPECT_EQ(kNothing, takeTrace());
+    Harness::show(b, false);
+    h.compose();
+    EXPECT_EQ(kStickyOff + kInterleaveOff, takeTrace());
+}
+
+TEST(PanelTest, BootFinishedSwitchesInterleaveOff)
+{
+    struct Case {
+        const char* name;
+        bool throughBinder;
+    };
+    for (const Case& c : {Case{"direct", false}, Case{"through the binder", true}}) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        TestSurface s = visibleSurface(h);
+        if (c.throughBinder) {
+            Parcel data;
+            data.writeInterfaceToken(ISurfaceComposer::descriptor);
+            ASSERT_EQ(NO_ERROR, h.transact(ISurfaceComposer::BOOT_FINISHED, data));
+        } else {
+            h.flinger()->bootFinished();
+        }
+        EXPECT_TRUE(h.flinger()->isBootFinished());
+        EXPECT_EQ(kInterleaveOff, takeTrace());
+        EXPECT_FALSE(mask(h).mLastInterleaveState);
+        EXPECT_FALSE(mask(h).mLastStickyState);
+        h.compose();
+        EXPECT_EQ(kNothing, takeTrace());
+    }
+}
+
+TEST(PanelTest, BootFinishedWithAnInterleavedLayerVisibleSendsNothing)
+{
+    Harness h;
+    TestSurface s = visibleSurface(h);
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+    h.compose();
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+    h.flinger()->bootFinished();
+    EXPECT_EQ(kNothing, takeTrace());
+    EXPECT_TRUE(mask(h).mLastInterleaveState);
+}
+
+// An open that fails leaves the last state alone, so every later
+// evaluation tries again until the request goes out once.
+TEST(PanelTest, AbsentDeviceIsRetriedUntilTheRequestGoesOut)
+{
+    {
+        SCOPED_TRACE("boot");
+        Harness h;
+        hostdevice::setPanelPresent(false);
+        hostlog::clear();
+        h.flinger()->bootFinished();
+        EXPECT_EQ(Trace{"open failed"}, takeTrace());
+        EXPECT_TRUE(mask(h).mLastInterleaveState);
+        h.compose();
+        h.compose();
+        EXPECT_EQ(Trace({"open failed", "open failed"}), takeTrace());
+        EXPECT_TRUE(mask(h).mLastInterleaveState);
+        EXPECT_TRUE(hostlog::entries().empty());
+
+        hostdevice::setPanelPresent(true);
+        h.compose();
+        EXPECT_EQ(kInterleaveOff, takeTrace());
+        EXPECT_FALSE(mask(h).mLastInterleaveState);
+        h.compose();
+        EXPECT_EQ(kNothing, takeTrace());
+    }
+    {
+        SCOPED_TRACE("sticky and interleaved layer");
+        Harness h;
+        TestSurface s = visibleSurface(h);
+        hostdevice::setPanelPresent(false);
+        hostlog::clear();
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0, true));
+        h.compose();
+        EXPECT_EQ(Trace({"open failed", "open failed"}), takeTrace());
+        EXPECT_FALSE(mask(h).mLastStickyState);
+        EXPECT_FALSE(mask(h).mLastInterleaveState);
+        // Only the stereo layer's own line; the failures are not logged.
+        EXPECT_EQ(1u, hostlog::entries().size());
+
+        hostdevice::setPanelPresent(true);
+        h.compose();
+        EXPECT_EQ(kStickyOn + kInterleaveOn, takeTrace());
+        h.compose();
+        EXPECT_EQ(kNothing, takeTrace());
+    }
+}
+
+TEST(PanelTest, DescriptorZeroIsAnOpenDevice)
+{
+    Harness h;
+    TestSurface s = visibleSurface(h);
+    hostdevice::setPanelDescriptor(0);
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+    h.compose();
+    const std::vector<hostdevice::PanelEvent> events = hostdevice::panelEvents();
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ(hostdevice::PanelEvent::OPEN, events[0].kind);
+    EXPECT_EQ(0, events[0].fd);
+    EXPECT_EQ(hostdevice::PanelEvent::IOCTL, events[1].kind);
+    EXPECT_EQ(0, events[1].fd);
+    EXPECT_EQ(0x4800u, events[1].request);
+    EXPECT_EQ(hostdevice::PanelEvent::CLOSE, events[2].kind);
+    EXPECT_EQ(0, events[2].fd);
+    EXPECT_TRUE(mask(h).mLastInterleaveState);
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+}
+
+// What the driver answers is not looked at: a rejected request counts as sent.
+TEST(PanelTest, RejectedRequestIsNotRepeated)
+{
+    Harness h;
+    TestSurface s = visibleSurface(h);
+    hostdevice::setPanelRejectsRequests(true);
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+    h.compose();
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+    h.compose();
+    EXPECT_EQ(kNothing, takeTrace());
+    EXPECT_TRUE(mask(h).mLastInterleaveState);
+}
+
+// An application that dies in 3D mode never sends (0, 0, 0): its surfaces
+// are simply removed. The panel must still leave 3D mode.
+TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
+{
+    Harness h;
+    h.display();
+    sp<Client> client = h.flinger()->createConnection();
+    std::vector<sp<IBinder> > surfaces;
+    for (int i = 0; i < 3; ++i) {
+        sp<LayerBaseClient> layer = client->createSurface(64, 64, PIXEL_FORMAT_RGBA_8888, 0);
+        ASSERT_TRUE(layer != 0);
+        layer->setPosition(70 * i, 0);
+        surfaces.push_back(layer->getSurfaceBinder());
+    }
+    h.compose();
+    for (size_t i = 0; i < surfaces.size(); ++i) {
+        Parcel data;
+        Harness::writeStereoConfig(&data, surfaces[i], 1, 3, int32_t(i % 2),
+                                   ISurfaceComposer::descriptor);
+        ASSERT_EQ(NO_ERROR, h.transact(i == 0 ? 8889 : 8888, data));
+    }
+    h.compose();
+    EXPECT_EQ(kStickyOn + kInterleaveOn, takeTrace());
+
+    for (const sp<IBinder>& surface : surfaces)
+        ASSERT_EQ(NO_ERROR, client->destroySurface(surface));
+    client.clear();
+    h.compose();
+    const std::vector<unsigned long> requests = hostdevice::panelRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(0x3088u, requests.front());
+    EXPECT_EQ(0x4801u, requests.back());
+    EXPECT_EQ(2u, requests.size());
+    EXPECT_FALSE(mask(h).mLastStickyState);
+    EXPECT_FALSE(mask(h).mLastInterleaveState);
+    EXPECT_EQ(0, hostdevice::panelOpenDescriptors());
+}
+
+} // namespace
