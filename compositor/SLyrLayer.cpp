@@ -1,8 +1,46 @@
 #include "SLyrLayer.h"
 
+#include <GLES/gl.h>
+
+#include <android/log.h>
+
+#include "SLyrMask.h"
 #include "SLyrSurfaceFlinger.h"
+#include "Transform.h"
 
 namespace android {
+
+namespace {
+
+const char* const kTag = "SLyrSurfaceFlinger";
+
+const uint32_t kStereoOn = 1;
+const uint32_t kInterleaved = 3;
+const uint32_t kSwapped = 1;
+
+// Configured degrees to the display transform's orientation codes. The two
+// settings differ for values other than 0, 90, 180 and 270.
+uint32_t topOrientation(int32_t degrees)
+{
+    switch (degrees) {
+    case 180: return Transform::ROT_180;
+    case 270: return Transform::ROT_270;
+    case 90: return Transform::ROT_90;
+    default: return Transform::ROT_0;
+    }
+}
+
+uint32_t bottomOrientation(int32_t degrees)
+{
+    switch (degrees) {
+    case 90: return Transform::ROT_90;
+    case 270: return Transform::ROT_270;
+    case 0: return Transform::ROT_0;
+    default: return Transform::ROT_180;
+    }
+}
+
+} // namespace
 
 SLyrLayer::SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client)
     : Layer(flinger, client),
@@ -14,34 +52,133 @@ SLyrLayer::SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client)
 {
 }
 
-// TODO(stereo layer): reset a layer that is on or interleaved.
-SLyrLayer::~SLyrLayer() {}
+SLyrLayer::~SLyrLayer()
+{
+    // A layer that leaves in a stereo state must not keep the panel in it.
+    if (mStereoOn.load(std::memory_order_relaxed) == kStereoOn ||
+        mStereoType.load(std::memory_order_relaxed) == kInterleaved)
+        SLyrLayer::setLyrConfig(0, 0, 0);
+}
 
-// TODO(stereo layer): the composer flag while stereo is on.
 void SLyrLayer::setGeometry(const sp<const DisplayDevice>& hw, HWComposer::HWCLayerInterface& layer)
 {
     Layer::setGeometry(hw, layer);
+    if (mStereoOn.load(std::memory_order_relaxed) == kStereoOn)
+        layer.setSkip(true);
 }
 
-// TODO(stereo layer): the composer flag while stereo is on.
 void SLyrLayer::setPerFrameData(const sp<const DisplayDevice>& hw,
                                 HWComposer::HWCLayerInterface& layer)
 {
     Layer::setPerFrameData(hw, layer);
+    if (mStereoOn.load(std::memory_order_relaxed) == kStereoOn)
+        layer.setSkip(true);
 }
 
-// TODO(stereo layer): single-view and interleaved drawing.
 void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip) const
 {
-    Layer::drawWithOpenGL(hw, clip);
+    if (mStereoOn.load(std::memory_order_relaxed) != kStereoOn) {
+        LayerBase::drawWithOpenGL(hw, clip);
+        return;
+    }
+    const uint32_t codeT = topOrientation(mFlinger->mOrienT);
+    const uint32_t codeB = bottomOrientation(mFlinger->mOrienB);
+    const uint32_t orientation = hw->getTransform().getOrientation();
+    if (mStereoType.load(std::memory_order_relaxed) != kInterleaved ||
+        (orientation != codeT && orientation != codeB)) {
+        drawWithOpenGL(hw, clip, true);
+        return;
+    }
+
+    const int width = hw->getWidth();
+    const int height = hw->getHeight();
+    SLyrMask* const mask = mFlinger->mMask;
+    mask->setupCoords(height, width, mFlinger->mRowType);
+    mask->drawStencil();
+    glEnable(GL_STENCIL_TEST);
+    mask->configStencilOp(orientation == codeT);
+    drawWithOpenGL(hw, clip, true);
+    mask->configStencilOp(orientation == codeB);
+    drawWithOpenGL(hw, clip, false);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
 }
 
-// TODO(stereo layer): panel update and log line.
+void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& /*clip*/,
+                               bool firstView) const
+{
+    const bool useLeft = firstView != (mStereoSwap.load(std::memory_order_relaxed) == kSwapped);
+    const State& s(drawingState());
+    const GLenum src = getPremultipliedAlpha() ? GL_ONE : GL_SRC_ALPHA;
+
+    if (s.alpha == 0xFF) {
+        glColor4f(1, 1, 1, 1);
+        glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        if (isOpaque()) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(src, GL_ONE_MINUS_SRC_ALPHA);
+        }
+    } else {
+        const GLfloat a = GLfloat(s.alpha) * (1.0f / 255.0f);
+        if (getPremultipliedAlpha())
+            glColor4f(a, a, a, a);
+        else
+            glColor4f(1, 1, 1, a);
+        glEnable(GL_BLEND);
+        glBlendFunc(src, GL_ONE_MINUS_SRC_ALPHA);
+        glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+
+    LayerMesh mesh;
+    computeGeometry(hw, &mesh);
+
+    Rect win(int32_t(s.active.w), int32_t(s.active.h));
+    if (!s.active.crop.isEmpty())
+        win.intersect(s.active.crop, &win);
+    const GLfloat left = GLfloat(win.left) / GLfloat(s.active.w);
+    const GLfloat top = GLfloat(win.top) / GLfloat(s.active.h);
+    const GLfloat right = GLfloat(win.right) / GLfloat(s.active.w);
+    const GLfloat bottom = GLfloat(win.bottom) / GLfloat(s.active.h);
+
+    GLfloat texCoords[4][2] = {
+        { left, top },
+        { left, bottom },
+        { right, bottom },
+        { right, top },
+    };
+    // Half of the right edge, not the middle of the crop: the views sit
+    // side by side in the whole buffer.
+    const GLfloat split = right * 0.5f;
+    if (useLeft) {
+        texCoords[2][0] = split;
+        texCoords[3][0] = split;
+    } else {
+        texCoords[0][0] = split;
+        texCoords[1][0] = split;
+    }
+    for (int i = 0; i < 4; ++i)
+        texCoords[i][1] = 1.0f - texCoords[i][1];
+
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glVertexPointer(2, GL_FLOAT, 0, mesh.getVertices());
+    glDrawArrays(GL_TRIANGLE_FAN, 0, GLsizei(mesh.getVertexCount()));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_BLEND);
+}
+
 void SLyrLayer::setLyrConfig(uint32_t on, uint32_t type, uint32_t swap)
 {
     mStereoOn.store(on, std::memory_order_relaxed);
     mStereoType.store(type, std::memory_order_relaxed);
     mStereoSwap.store(swap, std::memory_order_relaxed);
+    mFlinger->setLyrPanel();
+    __android_log_print(ANDROID_LOG_INFO, kTag, "[HALVORIX] setLyrConfig %d,%d,%d",
+                        int(mStereoOn.load(std::memory_order_relaxed)),
+                        int(mStereoType.load(std::memory_order_relaxed)),
+                        int(mStereoSwap.load(std::memory_order_relaxed)));
 }
 
 } // namespace android

@@ -1,0 +1,498 @@
+#include <SLyrLayer.h>
+#include <SLyrMask.h>
+#include <SLyrSurfaceFlinger.h>
+
+#include <hostdevice/Device.h>
+#include <hostlog/LogCapture.h>
+#include <slyrtest/GlCalls.h>
+#include <slyrtest/Probes.h>
+#include <slyrtest/Harness.h>
+#include <slyrtest/StereoBuffer.h>
+
+#include <Client.h>
+#include <DisplayHardware/HWComposer.h>
+#include <Transform.h>
+#include <ui/PixelFormat.h>
+#include <ui/Rect.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace android;
+using namespace slyrtest;
+
+namespace {
+
+const uint32_t kRot0 = Transform::ROT_0;
+const uint32_t kRot90 = Transform::ROT_90;
+const uint32_t kRot180 = Transform::ROT_180;
+const uint32_t kRot270 = Transform::ROT_270;
+
+// What a pixel of a layer shows when a coded buffer of bufferWidth columns
+// is drawn over it at its own size.
+enum class Shows { Left, Right, Whole, Nothing };
+
+const char* name(Shows s)
+{
+    switch (s) {
+    case Shows::Left: return "left half";
+    case Shows::Right: return "right half";
+    case Shows::Whole: return "whole buffer";
+    case Shows::Nothing: return "nothing";
+    }
+    return "?";
+}
+
+uint32_t shown(Shows s, int column, int row, int bufferWidth)
+{
+    switch (s) {
+    case Shows::Left: return codedTexel(column / 2, row);
+    case Shows::Right: return codedTexel(bufferWidth / 2 + column / 2, row);
+    case Shows::Whole: return codedTexel(column, row);
+    case Shows::Nothing: break;
+    }
+    return kBlack;   // the composition's clear colour
+}
+
+// A layer of w x h at (x, y), display coordinates from the top-left.
+struct Placement {
+    int x, y, w, h;
+
+    // GL pixel (px, py) of a display of the given height, as layer column
+    // and row (top row 0); false outside the layer.
+    bool locate(int px, int py, int displayHeight, int* column, int* row) const
+    {
+        *column = px - x;
+        *row = displayHeight - 1 - py - y;
+        return *column >= 0 && *column < w && *row >= 0 && *row < h;
+    }
+};
+
+struct StereoConfig {
+    int orienT;
+    int orienB;
+    bool rowType;
+
+    std::string text() const
+    {
+        return "OrienT=" + std::to_string(orienT) + "\nOrienB=" + std::to_string(orienB)
+               + "\nRowType=" + (rowType ? "true" : "false") + "\n";
+    }
+};
+
+// The stereo compositor with the given settings and one display.
+class Scene : public Harness {
+public:
+    explicit Scene(const StereoConfig& config, uint32_t width = 480, uint32_t height = 800)
+        : Harness(config.text())
+    {
+        addDisplay(width, height);
+    }
+
+    int width() { return display()->getWidth(); }
+    int height() { return display()->getHeight(); }
+    slyrtest::Rect all() { return slyrtest::Rect{0, 0, width(), height()}; }
+
+    // A surface showing pixels (rows top first) where at says.
+    TestSurface add(const Placement& at, const std::vector<uint32_t>& pixels,
+                    PixelFormat format = PIXEL_FORMAT_RGBA_8888, uint32_t flags = 0)
+    {
+        TestSurface s = createSurface(uint32_t(at.w), uint32_t(at.h), format, flags);
+        EXPECT_TRUE(s.stereo() != nullptr);
+        fill(s, pixels, uint32_t(at.w), uint32_t(at.h));
+        place(s, at.x, at.y, uint32_t(at.w), uint32_t(at.h));
+        return s;
+    }
+    TestSurface addCoded(const Placement& at) { return add(at, codedBuffer(at.w, at.h)); }
+
+    Image composeAt(uint32_t orientation)
+    {
+        setOrientation(orientation);
+        compose();
+        return image();
+    }
+    const SLyrMask& mask() { return *flinger()->mMask; }
+};
+
+const StereoConfig kPortraitPair = {90, 270, true};
+
+// ---- single view ----
+
+struct SingleCase {
+    const char* name;
+    uint32_t on, type, swap;
+    uint32_t orientation;
+    Shows shows;
+};
+
+TEST(StereoLayerTest, SingleViewStretchesOneHalfOverTheLayer)
+{
+    const SingleCase cases[] = {
+        {"(1, 0, 0) unrotated", 1, 0, 0, kRot0, Shows::Left},
+        {"(1, 0, 0) at 90", 1, 0, 0, kRot90, Shows::Left},
+        {"(1, 0, 0) at 180", 1, 0, 0, kRot180, Shows::Left},
+        {"(1, 0, 0) at 270", 1, 0, 0, kRot270, Shows::Left},
+        {"(1, 0, 1) swaps", 1, 0, 1, kRot90, Shows::Right},
+        {"(1, 0, 2) does not swap", 1, 0, 2, kRot90, Shows::Left},
+        {"(2, 0, 0) is not on: base drawing", 2, 0, 0, kRot90, Shows::Whole},
+        {"(2, 3, 0) is not on even interleaved", 2, 3, 0, kRot90, Shows::Whole},
+        {"(0, 0, 0) plain layer", 0, 0, 0, kRot0, Shows::Whole},
+        {"(1, 3, 0) at an orientation not configured", 1, 3, 0, kRot0, Shows::Left},
+        {"(1, 3, 1) at an orientation not configured", 1, 3, 1, kRot180, Shows::Right},
+    };
+    Scene scene(kPortraitPair);
+    const Placement at = {40, 61, 200, 100};
+    TestSurface surface = scene.addCoded(at);
+    for (const SingleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.stereo()->setLyrConfig(c.on, c.type, c.swap);
+        const Image image = scene.composeAt(c.orientation);
+        EXPECT_TRUE(probeEach(image, scene.all(), [&](int x, int y) {
+            int column, row;
+            return at.locate(x, y, scene.height(), &column, &row) ? shown(c.shows, column, row, at.w)
+                                                                  : kBlack;
+        })) << "expected the " << name(c.shows);
+        EXPECT_EQ(0, scene.mask().mCoordsCount) << "no stencil work";
+    }
+}
+
+// ---- interleaved ----
+
+struct InterleaveCase {
+    const char* name;
+    StereoConfig config;
+    uint32_t swap;
+    uint32_t orientation;
+    Shows onLines;
+    Shows between;
+};
+
+void PrintTo(const InterleaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InterleaveTest : public ::testing::TestWithParam<InterleaveCase> {};
+
+// A full-screen stereo layer at (1, 3, swap): which half lands on the mask's
+// lines (even GL rows or columns) and which between them.
+TEST_P(InterleaveTest, ViewsLandOnAndBetweenTheLines)
+{
+    const InterleaveCase c = GetParam();
+    Scene scene(c.config);
+    const Placement at = {0, 0, scene.width(), scene.height()};
+    TestSurface surface = scene.addCoded(at);
+    surface.stereo()->setLyrConfig(1, 3, c.swap);
+
+    auto expected = [&](int x, int y) {
+        int column, row;
+        at.locate(x, y, scene.height(), &column, &row);
+        const bool onLine = (c.config.rowType ? y : x) % 2 == 0;
+        return shown(onLine ? c.onLines : c.between, column, row, at.w);
+    };
+    EXPECT_TRUE(probeEach(scene.composeAt(c.orientation), scene.all(), expected))
+        << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
+        << " between them";
+
+    // The next frame draws the same from the geometry already built.
+    const GlCallScope gl;
+    EXPECT_TRUE(probeEach(scene.composeAt(c.orientation), scene.all(), expected)) << "second frame";
+    EXPECT_EQ(0u, gl.calls().data) << "the second frame rebuilt the mask";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, InterleaveTest,
+    ::testing::Values(
+        InterleaveCase{"rows at OrienT 90", {90, 270, true}, 0, kRot90, Shows::Left, Shows::Right},
+        InterleaveCase{"rows at OrienB 270", {90, 270, true}, 0, kRot270, Shows::Right, Shows::Left},
+        InterleaveCase{"columns at OrienT 90", {90, 270, false}, 0, kRot90, Shows::Left, Shows::Right},
+        InterleaveCase{"columns at OrienB 270", {90, 270, false}, 0, kRot270, Shows::Right, Shows::Left},
+        InterleaveCase{"swapped at OrienT", {90, 270, true}, 1, kRot90, Shows::Right, Shows::Left},
+        InterleaveCase{"swap 2 is not swapped", {90, 270, true}, 2, kRot90, Shows::Left, Shows::Right},
+        InterleaveCase{"OrienB 180 is code 3", {90, 180, true}, 0, kRot180, Shows::Right, Shows::Left},
+        InterleaveCase{"OrienB 45 is code 3", {90, 45, true}, 0, kRot180, Shows::Right, Shows::Left},
+        InterleaveCase{"OrienT 45 is code 0", {45, 270, true}, 0, kRot0, Shows::Left, Shows::Right},
+        InterleaveCase{"OrienT 180 is code 3", {180, 270, true}, 0, kRot180, Shows::Left, Shows::Right},
+        // Both views go onto the lines, the second last; nothing of the
+        // layer between them.
+        InterleaveCase{"OrienT and OrienB both 0", {0, 0, true}, 0, kRot0, Shows::Right, Shows::Nothing}),
+    [](const ::testing::TestParamInfo<InterleaveCase>& info) {
+        std::string n;
+        for (const char* p = info.param.name; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                n += *p;
+        return n;
+    });
+
+// The pattern belongs to the display: a layer at an odd position still has
+// its first view on the display's even rows (columns), wherever that falls
+// in the layer.
+TEST(StereoLayerTest, InterleavePatternIsAnchoredToTheDisplay)
+{
+    const struct {
+        const char* name;
+        bool rowType;
+        Placement at;
+    } cases[] = {
+        {"rows, odd y", true, {40, 61, 200, 100}},
+        {"rows, even y", true, {40, 62, 200, 100}},
+        {"columns, odd x", false, {33, 61, 200, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene({90, 270, c.rowType});
+        TestSurface surface = scene.addCoded(c.at);
+        surface.stereo()->setLyrConfig(1, 3, 0);
+        EXPECT_TRUE(probeEach(scene.composeAt(kRot90), scene.all(), [&](int x, int y) {
+            int column, row;
+            if (!c.at.locate(x, y, scene.height(), &column, &row))
+                return kBlack;
+            const bool even = (c.rowType ? y : x) % 2 == 0;
+            return shown(even ? Shows::Left : Shows::Right, column, row, c.at.w);
+        }));
+    }
+}
+
+// The interleaved draw must hand the next layer a GL without the stencil
+// test or masked colour writes.
+TEST(StereoLayerTest, LayersAboveAnInterleavedLayerDrawWhole)
+{
+    Scene scene(kPortraitPair);
+    TestSurface stereo = scene.addCoded({0, 0, scene.width(), scene.height()});
+    stereo.stereo()->setLyrConfig(1, 3, 0);
+    const Placement at = {11, 13, 50, 40};
+    scene.add(at, std::vector<uint32_t>(50 * 40, kGreen), PIXEL_FORMAT_OPAQUE);
+    const Image image = scene.composeAt(kRot90);
+    EXPECT_TRUE(probeRect(image, slyrtest::Rect{at.x, scene.height() - at.y - at.h, at.w, at.h}, kGreen));
+    EXPECT_NE(0, scene.mask().mCoordsCount) << "the stereo layer was not interleaved";
+}
+
+// ---- colour, blending ----
+
+struct Rgba {
+    double r, g, b, a;   // 0..1
+};
+
+Rgba unpack(uint32_t c)
+{
+    return {(c & 0xff) / 255.0, (c >> 8 & 0xff) / 255.0, (c >> 16 & 0xff) / 255.0, (c >> 24) / 255.0};
+}
+
+uint32_t pack(const Rgba& c)
+{
+    auto byte = [](double v) { return uint32_t(std::lround(std::fmin(1.0, std::fmax(0.0, v)) * 255)); };
+    return rgba(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+TEST(StereoLayerTest, ColourAndBlendingFollowAlphaOpacityAndPremultiplication)
+{
+    const uint32_t background = rgba(40, 200, 120);
+    const struct {
+        const char* name;
+        PixelFormat format;
+        uint32_t flags;
+        uint8_t alpha;
+        uint32_t texel;   // of the left half
+        bool blends;
+        bool premultipliedFactor;   // source factor ONE, else SRC_ALPHA
+        bool modulates;             // colour (a, a, a, a) or (1, 1, 1, a) times the texel
+    } cases[] = {
+        {"opaque, alpha 255: no blending", PIXEL_FORMAT_OPAQUE, 0, 255, rgba(200, 100, 50, 64), false,
+         true, false},
+        {"translucent premultiplied, alpha 255", PIXEL_FORMAT_TRANSLUCENT, 0, 255,
+         rgba(100, 50, 25, 128), true, true, false},
+        {"premultiplied, alpha 128", PIXEL_FORMAT_TRANSLUCENT, 0, 128, rgba(100, 50, 25, 128), true,
+         true, true},
+        {"opaque, alpha 128 blends", PIXEL_FORMAT_OPAQUE, 0, 128, rgba(200, 100, 50, 255), true, true,
+         true},
+        {"not premultiplied, alpha 255", PIXEL_FORMAT_TRANSLUCENT, Client::eNonPremultiplied, 255,
+         rgba(200, 100, 50, 128), true, false, false},
+        {"not premultiplied, alpha 128", PIXEL_FORMAT_TRANSLUCENT, Client::eNonPremultiplied, 128,
+         rgba(200, 100, 50, 128), true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(kPortraitPair, 64, 32);
+        scene.add({0, 0, 64, 32}, std::vector<uint32_t>(64 * 32, background), PIXEL_FORMAT_OPAQUE);
+        TestSurface surface = scene.add({8, 8, 32, 16}, sideBySide(32, 16, c.texel, kRed), c.format,
+                                        c.flags);
+        surface.layer->setAlpha(c.alpha);
+        surface.stereo()->setLyrConfig(1, 0, 0);
+
+        // Texture environment, then the blend equation, channel by channel.
+        const double a = c.alpha / 255.0;
+        const bool premultiplied = !(c.flags & Client::eNonPremultiplied);
+        Rgba src = unpack(c.texel);
+        if (c.modulates) {
+            const Rgba colour = premultiplied ? Rgba{a, a, a, a} : Rgba{1, 1, 1, a};
+            src = {src.r * colour.r, src.g * colour.g, src.b * colour.b, src.a * colour.a};
+        }
+        Rgba out = src;
+        if (c.blends) {
+            const Rgba dst = unpack(background);
+            const double sf = c.premultipliedFactor ? 1.0 : src.a;
+            const double df = 1.0 - src.a;
+            out = {src.r * sf + dst.r * df, src.g * sf + dst.g * df, src.b * sf + dst.b * df,
+                   src.a * sf + dst.a * df};
+        }
+        const Image image = scene.composeAt(kRot0);
+        EXPECT_TRUE(probeRect(image, slyrtest::Rect{8, 8, 32, 16}, pack(out), 2))
+            << "expected " << describe(pack(out));
+        EXPECT_TRUE(probePixel(image, 7, 7, background)) << "outside the layer";
+    }
+}
+
+// ---- crop ----
+
+// The halves split at half the crop's right edge, not in the crop's middle:
+// with a crop from a third of the buffer to its right edge the left view
+// is a third as wide as the right one.
+TEST(StereoLayerTest, CropSplitsAtHalfItsRightEdge)
+{
+    const Placement layer = {10, 20, 240, 100};
+    const android::Rect crop(80, 0, 240, 100);   // u from 1/3 to 1; split at 1/2
+    const Placement drawn = {layer.x + 80, layer.y, 160, 100};
+    const struct {
+        const char* name;
+        uint32_t swap;
+        int firstTexel;
+        double texelsPerPixel;
+    } cases[] = {
+        {"left view: texels 80 to 119", 0, 80, 40.0 / 160},
+        {"right view: texels 120 to 239", 1, 120, 120.0 / 160},
+    };
+    Scene scene(kPortraitPair);
+    TestSurface surface = scene.addCoded(layer);
+    surface.layer->setCrop(crop);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        surface.stereo()->setLyrConfig(1, 0, c.swap);
+        EXPECT_TRUE(probeEach(scene.composeAt(kRot0), scene.all(), [&](int x, int y) {
+            int column, row;
+            if (!drawn.locate(x, y, scene.height(), &column, &row))
+                return kBlack;
+            return codedTexel(c.firstTexel + int((column + 0.5) * c.texelsPerPixel), row);
+        }));
+    }
+}
+
+// ---- hardware-composer hooks ----
+
+TEST(StereoLayerTest, ComposerHooksAskForGlCompositionWhileStereoIsOn)
+{
+    const std::vector<std::string> base = {"setDefaultState", "setFrame", "setVisibleRegionScreen",
+                                           "setBuffer"};
+    const std::vector<std::string> skipped = {"setDefaultState", "setFrame", "setSkip(1)",
+                                              "setVisibleRegionScreen", "setBuffer", "setSkip(1)"};
+    const struct {
+        uint32_t on, type, swap;
+        const std::vector<std::string>* calls;
+    } cases[] = {
+        {1, 0, 0, &skipped}, {1, 3, 1, &skipped}, {0, 3, 0, &base}, {2, 3, 0, &base}, {0, 0, 0, &base},
+    };
+    Scene scene(kPortraitPair, 64, 32);
+    TestSurface surface = scene.add({0, 0, 16, 8}, codedBuffer(16, 8), PIXEL_FORMAT_OPAQUE);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.on) + ", " + std::to_string(c.type) + ", " + std::to_string(c.swap));
+        surface.stereo()->setLyrConfig(c.on, c.type, c.swap);
+        scene.compose();
+        HWComposer::HWCLayerInterface hwc;
+        ASSERT_TRUE(scene.hwcLayer(surface, &hwc));
+        EXPECT_EQ(*c.calls, hwc.calls());
+        EXPECT_EQ(c.calls == &skipped, hwc.getSkip());
+    }
+}
+
+// ---- settings and destruction ----
+
+std::vector<std::string> loggedLines()
+{
+    std::vector<std::string> lines;
+    for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
+        lines.push_back(e.logcat());
+    return lines;
+}
+
+TEST(StereoLayerTest, SettingsAreLoggedAndAStereoLayerResetsItselfWhenDestroyed)
+{
+    const std::string zeros = "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,0,0";
+    const struct {
+        uint32_t on, type, swap;
+        const char* logged;
+        bool resets;
+    } cases[] = {
+        {1, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 1,3,0", true},
+        {0, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,3,0", true},
+        {1, 0, 1, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 1,0,1", true},
+        {2, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 2,3,0", true},
+        {0, 0, 1, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,0,1", false},
+        {2, 2, 2, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 2,2,2", false},
+    };
+    Scene scene(kPortraitPair, 64, 32);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        TestSurface surface = scene.addCoded({0, 0, 16, 8});
+        scene.compose();
+        SLyrLayer* layer = surface.stereo();
+        hostlog::clear();
+        layer->setLyrConfig(c.on, c.type, c.swap);
+        EXPECT_EQ(std::vector<std::string>{c.logged}, loggedLines());
+        EXPECT_EQ(c.on, layer->mStereoOn.load());
+        EXPECT_EQ(c.type, layer->mStereoType.load());
+        EXPECT_EQ(c.swap, layer->mStereoSwap.load());
+
+        hostlog::clear();
+        const wp<LayerBaseClient> weak = surface.layer;
+        scene.destroy(surface);
+        EXPECT_TRUE(weak.promote() == 0) << "the layer outlived its last reference";
+        EXPECT_EQ(c.resets ? std::vector<std::string>{zeros} : std::vector<std::string>{},
+                  loggedLines());
+    }
+}
+
+// Each setting re-evaluates the panel at once, and so does the reset of a
+// stereo layer that goes: the panel leaves interleaving without waiting
+// for a frame.
+TEST(StereoLayerTest, SettingsAndDestructionBringThePanelUpToDate)
+{
+    const unsigned long kInterleaveOn = 0x4800, kInterleaveOff = 0x4801;
+    const struct {
+        const char* name;
+        bool destroy;   // else set (0, 0, 0)
+    } cases[] = {{"set to (0, 0, 0)", false}, {"destroyed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(kPortraitPair);
+        TestSurface surface = scene.addCoded({0, 0, 480, 800});
+        ASSERT_EQ(NO_ERROR, scene.sendStereoConfig(surface, 1, 3, 0));
+        scene.compose();
+        ASSERT_EQ(std::vector<unsigned long>{kInterleaveOn}, hostdevice::panelRequests());
+
+        hostdevice::clearPanelEvents();
+        if (c.destroy)
+            scene.destroy(surface);
+        else
+            surface.stereo()->setLyrConfig(0, 0, 0);
+        EXPECT_EQ(std::vector<unsigned long>{kInterleaveOff}, hostdevice::panelRequests());
+    }
+}
+
+// Every layer holds the compositor, so its strong count shows whether the
+// layer whose buffers failed is gone.
+TEST(StereoLayerTest, FailedCreationLeavesNoLayerBehind)
+{
+    Scene scene(kPortraitPair, 64, 32);
+    sp<Client> client = scene.flinger()->createConnection();
+    const int32_t before = scene.flinger()->getStrongCount();
+    scene.flinger()->failNextSetBuffers(-12);
+    PixelFormat format = PIXEL_FORMAT_OPAQUE;
+    EXPECT_TRUE(scene.flinger()->createNormalLayer(client, 8, 8, 0, format) == 0);
+    EXPECT_EQ(before, scene.flinger()->getStrongCount());
+}
+
+} // namespace
