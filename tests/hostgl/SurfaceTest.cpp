@@ -172,3 +172,35 @@ TEST(SurfaceDeathTest, RefusesAnEmptySize)
 }
 
 } // namespace
+
+namespace {
+
+// The compositor keeps one vertex buffer for all displays, so a buffer made
+// while one display is current must draw on another.
+TEST(SurfaceSharing, ABufferMadeOnOneDisplayDrawsOnAnother)
+{
+    hostgl::Surface first(8, 8), second(8, 8);
+    first.makeCurrent();
+    const GLshort quad[] = {0, 0, 8, 0, 0, 8, 8, 8};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    first.releaseCurrent();
+
+    second.makeCurrent();
+    ASSERT_TRUE(glIsBuffer(buffer));
+    clearTo(kBlack);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glColor4ub(0, 255, 0, 255);
+    glVertexPointer(2, GL_SHORT, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_TRUE(probeRect(Image(second), {0, 0, 8, 8}, kGreen));
+    glDeleteBuffers(1, &buffer);
+    second.releaseCurrent();
+}
+
+} // namespace

@@ -36,6 +36,10 @@ struct SharedDisplay {
     std::mutex lock;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
+    // Every display's context shares this one's objects, as the platform's
+    // displays share one GL context: a buffer made while composing one
+    // display is valid on the others.
+    EGLContext shareRoot = EGL_NO_CONTEXT;
 };
 
 SharedDisplay& shared()
@@ -44,7 +48,7 @@ SharedDisplay& shared()
     return *s;
 }
 
-EGLDisplay acquireDisplay(EGLConfig* config)
+EGLDisplay acquireDisplay(EGLConfig* config, EGLContext* shareRoot)
 {
     SharedDisplay& s = shared();
     std::lock_guard<std::mutex> l(s.lock);
@@ -69,7 +73,16 @@ EGLDisplay acquireDisplay(EGLConfig* config)
         if (!eglChooseConfig(s.display, attribs, &s.config, 1, &count) || count < 1)
             fail("eglChooseConfig(RGBA8, stencil 8, pbuffer, ES 1)");
     }
+    if (s.shareRoot == EGL_NO_CONTEXT) {
+        if (!eglBindAPI(EGL_OPENGL_ES_API))
+            fail("eglBindAPI(EGL_OPENGL_ES_API)");
+        const EGLint version[] = { EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE };
+        s.shareRoot = eglCreateContext(s.display, s.config, EGL_NO_CONTEXT, version);
+        if (s.shareRoot == EGL_NO_CONTEXT)
+            fail("eglCreateContext(ES 1, share root)");
+    }
     *config = s.config;
+    *shareRoot = s.shareRoot;
     return s.display;
 }
 
@@ -122,7 +135,8 @@ Surface::Surface(int width, int height)
         std::abort();
     }
     EGLConfig config = nullptr;
-    EGLDisplay dpy = acquireDisplay(&config);
+    EGLContext shareRoot = EGL_NO_CONTEXT;
+    EGLDisplay dpy = acquireDisplay(&config, &shareRoot);
     const EGLint size[] = { EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE };
     mSurface = eglCreatePbufferSurface(dpy, config, size);
     if (mSurface == EGL_NO_SURFACE)
@@ -130,7 +144,7 @@ Surface::Surface(int width, int height)
     if (!eglBindAPI(EGL_OPENGL_ES_API))
         fail("eglBindAPI(EGL_OPENGL_ES_API)");
     const EGLint version[] = { EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE };
-    mContext = eglCreateContext(dpy, config, EGL_NO_CONTEXT, version);
+    mContext = eglCreateContext(dpy, config, shareRoot, version);
     if (mContext == EGL_NO_CONTEXT)
         fail("eglCreateContext(ES 1)");
 }
