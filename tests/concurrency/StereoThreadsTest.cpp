@@ -1,0 +1,243 @@
+// Control transactions on several binder threads, compositions on the
+// composition thread, and surfaces being made, moved, hidden and destroyed
+// on others, so that the last strong reference of a stereo layer drops on
+// whichever thread happens to hold it (a transaction, a panel scan, the
+// composition's frame, the client). Run under ThreadSanitizer: no race, no
+// deadlock, and afterwards the panel's last requests match the layers.
+
+#include <slyrtest/Harness.h>
+
+#include <SLyrMask.h>
+
+#include <gui/ISurfaceComposer.h>
+#include <hostdevice/Device.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace android;
+using slyrtest::Harness;
+
+namespace {
+
+const int kBinderThreads = 3;
+const int kTransactionsPerThread = 1500;
+const int kChurnSteps = 300;
+const int kFrames = 150;
+
+// Each thread does at least its own share and then goes on until every
+// thread has done its share, so that all kinds of work overlap to the end.
+class Overlap {
+public:
+    explicit Overlap(int threads) : mThreads(threads), mDone(0) {}
+
+    bool goOn(int i, int share)
+    {
+        if (i == share)
+            mDone.fetch_add(1);
+        return i < share || mDone.load() < mThreads;
+    }
+
+private:
+    const int mThreads;
+    std::atomic<int> mDone;
+};
+
+// Surface binders for the binder threads: live ones and ones whose layer
+// has gone, so that transactions also find nothing.
+class SurfacePool {
+public:
+    void add(const sp<IBinder>& binder)
+    {
+        std::lock_guard<std::mutex> _l(mLock);
+        mAll.push_back(binder);
+        mLive.push_back(binder);
+    }
+
+    // Mostly a live surface, sometimes any surface ever made.
+    sp<IBinder> pick(std::mt19937& rng)
+    {
+        std::lock_guard<std::mutex> _l(mLock);
+        if (!mLive.empty() && rng() % 4 != 0)
+            return mLive[rng() % mLive.size()];
+        return mAll[rng() % mAll.size()];
+    }
+
+    size_t liveCount()
+    {
+        std::lock_guard<std::mutex> _l(mLock);
+        return mLive.size();
+    }
+
+    // Takes a live binder out of the live set; null when none is left.
+    sp<IBinder> takeLive(std::mt19937& rng)
+    {
+        std::lock_guard<std::mutex> _l(mLock);
+        if (mLive.empty())
+            return nullptr;
+        const size_t i = rng() % mLive.size();
+        sp<IBinder> binder = mLive[i];
+        mLive.erase(mLive.begin() + ptrdiff_t(i));
+        return binder;
+    }
+
+    sp<IBinder> peekLive(std::mt19937& rng)
+    {
+        std::lock_guard<std::mutex> _l(mLock);
+        return mLive.empty() ? nullptr : mLive[rng() % mLive.size()];
+    }
+
+    std::vector<sp<IBinder> > live()
+    {
+        std::lock_guard<std::mutex> _l(mLock);
+        return mLive;
+    }
+
+private:
+    std::mutex mLock;
+    std::vector<sp<IBinder> > mAll;
+    std::vector<sp<IBinder> > mLive;
+};
+
+void makeSurface(const sp<Client>& client, SurfacePool* pool, std::mt19937& rng)
+{
+    sp<LayerBaseClient> layer = client->createSurface(32, 32, PIXEL_FORMAT_RGBA_8888, 0);
+    ASSERT_TRUE(layer != 0);
+    layer->setPosition(int32_t(rng() % 460), int32_t(rng() % 780));
+    pool->add(layer->getSurfaceBinder());
+    // Only the compositor holds the layer from here on.
+}
+
+bool visible(const LayerBase& layer)
+{
+    const Rect b(layer.getVisibleBounds());
+    return b.width() > 0 && b.height() > 0;
+}
+
+// The last of the two requests of one control, or -1 when neither was sent.
+long lastOf(const std::vector<unsigned long>& requests, unsigned long on, unsigned long off)
+{
+    for (size_t i = requests.size(); i-- > 0;)
+        if (requests[i] == on || requests[i] == off)
+            return long(requests[i]);
+    return -1;
+}
+
+TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
+{
+    Harness h;
+    h.display();
+    const sp<SLyrSurfaceFlinger> flinger = h.flinger();
+    sp<Client> client = flinger->createConnection();
+    SurfacePool pool;
+    std::mt19937 setupRng(7);
+    for (int i = 0; i < 8; ++i)
+        makeSurface(client, &pool, setupRng);
+    flinger->bootFinished();
+    ASSERT_EQ(NO_ERROR, flinger->startCompositionThread());
+
+    Overlap overlap(kBinderThreads + 2);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kBinderThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 rng(100 + t);
+            for (int i = 0; overlap.goOn(i, kTransactionsPerThread); ++i) {
+                const sp<IBinder> surface = pool.pick(rng);
+                const uint32_t code = rng() % 8 == 0 ? 8889 : 8888;
+                const int32_t on = int32_t(rng() % 3);
+                const int32_t type = rng() % 2 ? 3 : 0;
+                const int32_t swap = int32_t(rng() % 2);
+                Parcel data, reply;
+                Harness::writeStereoConfig(&data, surface, on, type, swap,
+                                           ISurfaceComposer::descriptor);
+                EXPECT_EQ(NO_ERROR, flinger->transact(code, data, &reply));
+                if (i % 64 == 0)
+                    flinger->isS3DLayerVisible_l();
+                if (i % 97 == 0)
+                    flinger->setLyrPanel();
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        std::mt19937 rng(1);
+        for (int i = 0; overlap.goOn(i, kChurnSteps); ++i) {
+            switch (rng() % 4) {
+            case 0:
+                if (pool.liveCount() < 24)
+                    makeSurface(client, &pool, rng);
+                break;
+            case 1: {
+                const sp<IBinder> surface = pool.takeLive(rng);
+                if (surface != 0)
+                    EXPECT_EQ(NO_ERROR, client->destroySurface(surface));
+                break;
+            }
+            default: {
+                // This strong reference may be the layer's last one.
+                sp<LayerBaseClient> layer = client->getLayerUser(pool.peekLive(rng));
+                if (layer != 0) {
+                    layer->setHidden(rng() % 3 == 0);
+                    layer->setPosition(int32_t(rng() % 500) - 20, int32_t(rng() % 820) - 20);
+                }
+                break;
+            }
+            }
+            if (i % 50 == 25)
+                hostdevice::setPanelPresent(false);
+            if (i % 50 == 40)
+                hostdevice::setPanelPresent(true);
+            std::this_thread::yield();
+        }
+        hostdevice::setPanelPresent(true);
+    });
+    threads.emplace_back([&] {
+        for (int frame = 0; overlap.goOn(frame, kFrames); ++frame)
+            flinger->composeNow();
+    });
+    for (std::thread& t : threads)
+        t.join();
+
+    // One more frame with the device present brings the panel up to date.
+    flinger->composeNow();
+    flinger->stopCompositionThread();
+
+    bool sticky = false, interleave = false, anyVisible = false;
+    const SortedVector<key_value_pair_t<wp<IBinder>, wp<LayerBase> > >& registry =
+        flinger->mMask->mStereoLayers;
+    for (const sp<IBinder>& surface : pool.live()) {
+        sp<LayerBaseClient> layer = client->getLayerUser(surface);
+        ASSERT_TRUE(layer != 0);
+        const SLyrLayer* stereo = static_cast<const SLyrLayer*>(layer.get());
+        const bool wanted = stereo->mStereoOn.load() == 1 || stereo->mStickyPanel.load();
+        const ssize_t index = registry.indexOf(key_value_pair_t<wp<IBinder>, wp<LayerBase> >(surface));
+        EXPECT_EQ(wanted, index >= 0);
+        if (index >= 0)
+            EXPECT_EQ(static_cast<LayerBase*>(layer.get()), registry[size_t(index)].value.promote().get());
+        if (!wanted || !visible(*layer))
+            continue;
+        anyVisible = true;
+        sticky = sticky || stereo->mStickyPanel.load();
+        interleave = interleave || (stereo->mStereoOn.load() == 1 && stereo->mStereoType.load() == 3);
+    }
+    EXPECT_EQ(anyVisible, flinger->isS3DLayerVisible_l());
+    EXPECT_EQ(sticky, flinger->mMask->mLastStickyState);
+    EXPECT_EQ(interleave, flinger->mMask->mLastInterleaveState);
+
+    const std::vector<unsigned long> requests = hostdevice::panelRequests();
+    const long lastSticky = lastOf(requests, 0x3020, 0x3088);
+    const long lastInterleave = lastOf(requests, 0x4800, 0x4801);
+    EXPECT_EQ(sticky ? 0x3020L : lastSticky < 0 ? -1L : 0x3088L, lastSticky);
+    // bootFinished switched interleave off before the load began.
+    EXPECT_EQ(interleave ? 0x4800L : 0x4801L, lastInterleave);
+    EXPECT_EQ(0, hostdevice::panelOpenDescriptors());
+
+    for (const sp<IBinder>& surface : pool.live())
+        EXPECT_EQ(NO_ERROR, client->destroySurface(surface));
+}
+
+} // namespace
