@@ -24,8 +24,9 @@ public final class Calls {
             if (i > 0) call.append(", ");
             call.append(String.valueOf(args[i]));
         }
-        sCalls.add(call.append(')').toString());
-        if (sThrowing.contains(method)) {
+        String text = call.append(')').toString();
+        sCalls.add(text);
+        if (sThrowing.contains(method) || sThrowing.contains(text)) {
             throw new IllegalStateException(method + " was told to throw");
         }
     }
@@ -37,7 +38,10 @@ public final class Calls {
         return calls;
     }
 
-    /** From now on the method throws IllegalStateException on every call. */
+    /**
+     * From now on the method ("Class.method") throws IllegalStateException
+     * on every call, or only on one exact call ("Class.method(arg, ...)").
+     */
     public static synchronized void throwOn(String method) {
         sThrowing.add(method);
     }

@@ -1,0 +1,5 @@
+package android.os;
+
+/** A remote object as the service manager hands it out. */
+public interface IBinder {
+}
