@@ -23,6 +23,8 @@ struct Panel {
     int forcedFd = -1;
     std::vector<PanelEvent> events;
     std::vector<OpenPanel> open; // a forced number may be open several times
+    PanelRequestListener listener = nullptr;
+    void* cookie = nullptr;
 };
 
 // Lets close/ioctl of ordinary descriptors skip the lock.
@@ -72,15 +74,19 @@ int panelOpen(int flags) {
 bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result) {
     if (sOpenCount.load(std::memory_order_acquire) == 0) return false;
     Panel& p = panel();
-    std::lock_guard<std::mutex> _l(p.lock);
-    if (findOpen_l(p, fd) == p.open.end()) return false;
-    p.events.push_back(PanelEvent{PanelEvent::IOCTL, fd, request, 0, arg});
-    if (p.rejects) {
-        errno = EINVAL;
-        *result = -1;
-    } else {
-        *result = 0;
+    PanelRequestListener listener;
+    void* cookie;
+    {
+        std::lock_guard<std::mutex> _l(p.lock);
+        if (findOpen_l(p, fd) == p.open.end()) return false;
+        p.events.push_back(PanelEvent{PanelEvent::IOCTL, fd, request, 0, arg});
+        *result = p.rejects ? -1 : 0;
+        listener = p.listener;
+        cookie = p.cookie;
     }
+    // Outside the lock: the listener may read the record.
+    if (listener != nullptr) listener(request, cookie);
+    if (*result < 0) errno = EINVAL;
     return true;
 }
 
@@ -102,6 +108,13 @@ bool panelClose(int fd, int* result) {
 }
 
 } // namespace internal
+
+void setPanelRequestListener(PanelRequestListener listener, void* cookie) {
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    p.listener = listener;
+    p.cookie = cookie;
+}
 
 void setPanelPresent(bool present) {
     Panel& p = panel();

@@ -8,6 +8,7 @@
 #include <DisplayDevice.h>
 #include <Layer.h>
 #include <SLyrLayer.h>
+#include <SLyrMask.h>
 #include <SLyrSurfaceFlinger.h>
 #include <Transform.h>
 
@@ -135,45 +136,66 @@ private:
     int64_t mLastHandle = 0;
 };
 
+std::string requestLine(unsigned long request)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "panel: ioctl 0x%04lx %s", request, requestName(request));
+    return line;
+}
+
+// Panel requests are printed as they are made, in order with the log.
+void printRequest(unsigned long request, void*)
+{
+    std::printf("%s\n", requestLine(request).c_str());
+    std::fflush(stdout);
+}
+
 class Run {
 public:
-    Run(const Options& options, bool rowType) : mOptions(options), mRowType(rowType) {}
+    explicit Run(const Options& options) : mOptions(options) {}
 
-    // Composes, prints what the step logged and sent to the panel, and
-    // writes its pictures.
-    bool step(const std::string& name, const sp<SLyrSurfaceFlinger>& flinger,
-              const sp<DisplayDevice>& hw, const sp<LayerBaseClient>& surface, int rotation,
-              std::string* error)
+    void setRowType(bool rowType) { mRowType = rowType; }
+
+    // Starts a step: what happens until end() belongs to it.
+    void begin(const std::string& name, int rotation)
+    {
+        mCurrent = Step();
+        mCurrent.number = int(mSteps.size()) + 1;
+        mCurrent.name = name;
+        mCurrent.rotation = rotation;
+        std::printf("--- %02d %s (display at %d degrees)\n", mCurrent.number, name.c_str(),
+                    rotation);
+        std::fflush(stdout);
+    }
+
+    // Composes, notes what the step sent to the panel and the layer's
+    // state, and writes the step's pictures.
+    bool end(const sp<SLyrSurfaceFlinger>& flinger, const sp<DisplayDevice>& hw,
+             const sp<LayerBaseClient>& surface, std::string* error)
     {
         flinger->composeNow();
-        Step s;
-        s.number = int(mSteps.size()) + 1;
-        s.name = name;
-        s.rotation = rotation;
+        Step& s = mCurrent;
         if (surface != 0 && std::string(surface->getTypeId()) == "SLyrLayer") {
             const SLyrLayer* layer = static_cast<const SLyrLayer*>(surface.get());
             s.on = layer->mStereoOn;
             s.type = layer->mStereoType;
             s.swap = layer->mStereoSwap;
         }
-        std::printf("--- %02d %s (display at %d degrees)\n", s.number, name.c_str(), rotation);
-        for (const hostlog::Entry& e : hostlog::entries())
-            std::printf("%s\n", e.logcat().c_str());
-        hostlog::clear();
-        for (unsigned long request : hostdevice::panelRequests()) {
-            char line[96];
-            std::snprintf(line, sizeof line, "panel: ioctl 0x%04lx %s", request, requestName(request));
-            std::printf("%s\n", line);
-            s.requests.push_back(line);
-            if (request == 0x3020 || request == 0x3088)
-                mSticky = request == 0x3020;
-            if (request == 0x4800 || request == 0x4801)
-                mInterleave = request == 0x4800;
-        }
+        for (unsigned long request : hostdevice::panelRequests())
+            s.requests.push_back(requestLine(request));
         hostdevice::clearPanelEvents();
-        s.stickyState = mSticky;
-        s.interleaveState = mInterleave;
-        std::fflush(stdout);
+        {
+            Mutex::Autolock _l(flinger->mStereoLock);
+            const SLyrMask& mask = *flinger->mMask;
+            s.stickyState = mask.mLastStickyState;
+            s.interleaveState = mask.mLastInterleaveState;
+            if (surface != 0) {
+                const wp<IBinder> key(surface->getSurfaceBinder());
+                for (size_t i = 0; i < mask.mStereoLayers.size(); ++i)
+                    if (mask.mStereoLayers[i].key == key)
+                        s.registered = true;
+            }
+        }
 
         Picture frame(int(hw->getWidth()), int(hw->getHeight()));
         frame.pixels = hw->readPixels();
@@ -193,10 +215,9 @@ public:
 
 private:
     const Options& mOptions;
-    bool mRowType;
+    bool mRowType = true;
     std::vector<Step> mSteps;
-    int mSticky = -1;
-    int mInterleave = -1;
+    Step mCurrent;
 };
 
 int fail(const std::string& message)
@@ -234,15 +255,19 @@ int runEmulator(const Options& options, const Installation& installation)
     if (!hostdevice::writeFile("/system/etc/slyr.cfg", config))
         return fail("cannot write the device's configuration under " + root);
     hostlog::clear();
+    hostlog::setEcho(stdout);
+    hostdevice::setPanelRequestListener(printRequest, nullptr);
 
     // 1. Boot: the compositor process constructs the compositor, the
     // display comes up, and the boot animation's end reaches bootFinished.
-    std::printf("--- device boots: %dx%d, /system/etc/slyr.cfg:\n%s", options.width,
-                options.height, config.c_str());
+    std::printf("device: %dx%d, /system/etc/slyr.cfg:\n%s", options.width, options.height,
+                config.c_str());
     if (!config.empty() && config.back() != '\n')
         std::printf("\n");
+    Run run(options);
+    run.begin("boot", options.rotation < 0 ? 90 : options.rotation);
     sp<SLyrSurfaceFlinger> flinger = new SLyrSurfaceFlinger();
-    const bool rowType = flinger->mRowType;
+    run.setRowType(flinger->mRowType);
     sp<DisplayDevice> hw = flinger->addDisplay(uint32_t(options.width), uint32_t(options.height));
     if (flinger->startCompositionThread() != NO_ERROR)
         return fail("the composition thread did not start");
@@ -252,35 +277,36 @@ int runEmulator(const Options& options, const Installation& installation)
         sp<IBinder> composer = flinger;
         composer->transact(ISurfaceComposer::BOOT_FINISHED, data, &reply);
     }
-    Run run(options, rowType);
     // Without --rotation the phone is held turned by 90 degrees, as for
     // watching a 3D picture, until the tour turns it.
     const int firstRotation = options.rotation < 0 ? 90 : options.rotation;
     hw->setOrientation(orientationCode(firstRotation));
+    if (!run.end(flinger, hw, nullptr, &error))
+        return fail(error);
+
     int status = 0;
     Device device(flinger, content);
     {
         AppRuntime app;
-        if (!run.step("boot", flinger, hw, nullptr, firstRotation, &error))
+        // 2. The application process starts with the device's framework,
+        // 3. finds the 3D switch and turns stereo on.
+        run.begin("on", firstRotation);
+        if (!app.start(installation.classPath, installation.libraryPath, &device, &error) ||
+            !app.launch(options.width, options.height, &error)) {
             status = fail(error);
-        // 2. The application process starts with the device's framework.
-        else if (!app.start(installation.classPath, installation.libraryPath, &device, &error) ||
-                 !app.launch(options.width, options.height, &error))
-            status = fail(error);
-        else {
+        } else {
             const int brand = app.detect();
-            std::printf("--- application: Get3DBrand answered %d\n", brand);
-            // 3. Stereo on.
+            std::printf("app: Get3DBrand answered %d\n", brand);
             const int on = app.stereo(true, false);
-            std::printf("--- application: Open3D(on = 1) answered %d\n", on);
+            std::printf("app: Open3D(on = 1) answered %d\n", on);
             sp<LayerBaseClient> surface = device.firstSurface();
-            bool ok = run.step("on", flinger, hw, surface, firstRotation, &error);
+            bool ok = run.end(flinger, hw, surface, &error);
             // 4. The display turns.
             if (ok && options.rotation < 0) {
                 for (int degrees : {0, 90, 180, 270}) {
+                    run.begin("rot" + std::to_string(degrees), degrees);
                     hw->setOrientation(orientationCode(degrees));
-                    ok = run.step("rot" + std::to_string(degrees), flinger, hw, surface, degrees,
-                                  &error);
+                    ok = run.end(flinger, hw, surface, &error);
                     if (!ok)
                         break;
                 }
@@ -288,17 +314,21 @@ int runEmulator(const Options& options, const Installation& installation)
             }
             // 5. Single view, still registered; then stereo off.
             if (ok) {
+                run.begin("single", firstRotation);
                 const int single = app.stereo(false, true);
-                std::printf("--- application: Open3D(on = 0, flagB) answered %d\n", single);
-                ok = run.step("single", flinger, hw, surface, firstRotation, &error);
+                std::printf("app: Open3D(on = 0, flagB) answered %d\n", single);
+                ok = run.end(flinger, hw, surface, &error);
             }
             if (ok) {
+                run.begin("off", firstRotation);
                 const int off = app.stereo(false, false);
-                std::printf("--- application: Open3D(on = 0) answered %d\n", off);
-                ok = run.step("off", flinger, hw, surface, firstRotation, &error);
+                std::printf("app: Open3D(on = 0) answered %d\n", off);
+                ok = run.end(flinger, hw, surface, &error);
             }
             surface.clear();
+            std::printf("app: exits\n");
             app.exit();
+            flinger->composeNow();
             if (!ok || !run.finish(&error))
                 status = fail(error);
             else if (brand != 4 || on != 1)
@@ -309,6 +339,8 @@ int runEmulator(const Options& options, const Installation& installation)
     }
     device.releaseAll();
     flinger->stopCompositionThread();
+    hostdevice::setPanelRequestListener(nullptr, nullptr);
+    hostlog::setEcho(nullptr);
     return status;
 }
 

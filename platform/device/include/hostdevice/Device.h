@@ -38,6 +38,10 @@ void setPanelPresent(bool present);       // absent: open fails with ENOENT
 void setPanelRejectsRequests(bool reject); // ioctl then fails with EINVAL
 void setPanelDescriptor(int fd);          // next opens return this number (-1: a fresh one)
 std::vector<PanelEvent> panelEvents();
+// Called on the requesting thread after each request is recorded, so a tool
+// can print requests in order with the log (null: no listener).
+typedef void (*PanelRequestListener)(unsigned long request, void* cookie);
+void setPanelRequestListener(PanelRequestListener listener, void* cookie);
 std::vector<unsigned long> panelRequests(); // just the IOCTL requests, in order
 void clearPanelEvents();
 // Panel descriptors opened and not yet closed.
