@@ -49,30 +49,33 @@ bool isVisible(const LayerBase& layer)
 
 // Strong references taken during a registry scan. They are dropped only
 // when this goes, after the stereo lock has been released: dropping the
-// last one destroys the layer, whose destructor may update the panel. The
-// first few live on the stack so that a scan allocates nothing.
+// last one destroys the layer, whose destructor may update the panel and so
+// scan again. The storage is kept per thread from one scan to the next, so
+// that a scan of an unchanged registry allocates nothing.
 class ScanRefs {
 public:
-    ScanRefs() : mCount(0) {}
+    ScanRefs() { mRefs.swap(sSpare); }
 
-    void keep(const sp<LayerBase>& layer)
+    ~ScanRefs()
     {
-        if (mCount < kInline)
-            mInline[mCount++] = layer;
-        else
-            mOverflow.push_back(layer);
+        mRefs.clear();
+        // A nested scan (from a destructor above) may have left its own.
+        if (mRefs.capacity() > sSpare.capacity())
+            mRefs.swap(sSpare);
     }
 
-private:
-    enum { kInline = 16 };
+    void keep(const sp<LayerBase>& layer) { mRefs.push_back(layer); }
 
+private:
     ScanRefs(const ScanRefs&);
     ScanRefs& operator=(const ScanRefs&);
 
-    sp<LayerBase> mInline[kInline];
-    size_t mCount;
-    std::vector<sp<LayerBase> > mOverflow;
+    std::vector<sp<LayerBase> > mRefs;
+    // Always empty; only its capacity is kept.
+    static thread_local std::vector<sp<LayerBase> > sSpare;
 };
+
+thread_local std::vector<sp<LayerBase> > ScanRefs::sSpare;
 
 // One request on its own descriptor. False when the device did not open;
 // what the driver answers is not looked at.

@@ -2,6 +2,7 @@
 // /dev/panel3d, each on its own open and close, when the registered stereo
 // layers change, and what happens when the device cannot be opened.
 
+#include <slyrtest/Allocations.h>
 #include <slyrtest/Harness.h>
 
 #include <SLyrMask.h>
@@ -102,6 +103,28 @@ TEST(PanelTest, EmptyRegistrySendsNothing)
     EXPECT_EQ(kNothing, takeTrace());
     EXPECT_FALSE(mask(h).mLastStickyState);
     EXPECT_FALSE(mask(h).mLastInterleaveState);
+}
+
+// Runs after every frame: with nothing changed it must cost no allocation
+// and no device call, however many layers are registered.
+TEST(PanelTest, UnchangedFrameAllocatesNothingAndLeavesTheDeviceAlone)
+{
+    Harness h;
+    std::vector<TestSurface> surfaces;
+    for (int i = 0; i < 40; ++i) {
+        surfaces.push_back(h.createSurface(32, 32));
+        Harness::place(surfaces.back(), (i % 10) * 40, (i / 10) * 40, 32, 32);
+        // Not sticky, so that every scan goes through the whole registry.
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
+    }
+    h.compose();
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+
+    const slyrtest::AllocationScope allocations;
+    for (int i = 0; i < 10; ++i)
+        h.flinger()->setLyrPanel();
+    EXPECT_EQ(0u, allocations.count());
+    EXPECT_EQ(kNothing, takeTrace());
 }
 
 // One stereo layer, visible, set by one transaction; what the next
