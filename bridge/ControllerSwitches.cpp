@@ -83,10 +83,10 @@ int InitHtcOpen3DMode(jobject classLoader) {
         lyr::keep(env, m_displayservice, NULL);
         LYR_LOG("727");
     }
-    // No exception test: a refused conversion reaches the Java caller. The
-    // result is then null, so nothing below makes a JNI call.
+    // A refused conversion is not cleared: it reaches the Java caller, and
+    // no JNI call follows it.
     ScopedLocalRef displayService(env, env->CallStaticObjectMethod(stubClass, asInterface, service.get()));
-    lyr::keep(env, m_displayservice, displayService.get());
+    if (!env->ExceptionCheck()) lyr::keep(env, m_displayservice, displayService.get());
     LYR_LOG("728");
     if (m_displayservice == NULL) return 0;
 

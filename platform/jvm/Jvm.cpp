@@ -2,6 +2,8 @@
 
 #include <hostdevice/Device.h>
 
+#include <jvmti.h>
+
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -283,6 +285,35 @@ std::string className(JNIEnv* env, jclass cls) {
     env->DeleteLocalRef(s);
     env->DeleteLocalRef(classClass);
     return name;
+}
+
+long globalRefCount(const std::vector<jclass>& classes) {
+    JavaVM* jvm = vm();
+    jvmtiEnv* jvmti = nullptr;
+    if (jvm == nullptr || jvm->GetEnv(reinterpret_cast<void**>(&jvmti), JVMTI_VERSION_1_2) != JNI_OK) return -1;
+    jvmtiCapabilities caps{};
+    caps.can_tag_objects = 1;
+    long count = -1;
+    if (jvmti->AddCapabilities(&caps) == JVMTI_ERROR_NONE) {
+        jvmtiHeapCallbacks callbacks{};
+        // Roots only: returning 0 visits no object behind them.
+        callbacks.heap_reference_callback = [](jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo*, jlong,
+                                               jlong, jlong, jlong*, jlong*, jint, void* user) -> jint {
+            if (kind == JVMTI_HEAP_REFERENCE_JNI_GLOBAL) ++*static_cast<long*>(user);
+            return 0;
+        };
+        count = 0;
+        for (jclass cls : classes) {
+            long roots = 0;
+            if (cls == nullptr || jvmti->FollowReferences(0, cls, nullptr, &callbacks, &roots) != JVMTI_ERROR_NONE) {
+                count = -1;
+                break;
+            }
+            count += roots;
+        }
+    }
+    jvmti->DisposeEnvironment();
+    return count;
 }
 
 LocalFrame::LocalFrame(JNIEnv* env, int capacity)

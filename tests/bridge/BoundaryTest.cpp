@@ -38,8 +38,12 @@ TEST_F(Boundary, LoadingRunsNoBridgeCode) {
     for (const char* name :
          {"m_env", "m_obj", "m_Brand3D", "m_SurfaceController", "m_SurfaceControllerobj", "m_displayservice",
           "get16", "ecode", "decode", "decode2", "decode3", "decode4", "msg_Dbg", "outecode", "GetClassLoader",
-          "LoadPackegedClass", "Java_com_Norwil_Open3d_init", "Java_com_Norwil_Open3d_IsPLRlyr",
-          "Java_com_Norwil_Open3d_GetLGPlay", "Java_com_Caldoran_GetClassList_GetClasslist_InItHtc"})
+          "LoadPackegedClass", "IsLyr2", "Is6577", "IsZP600", "IsZP", "IsLyr", "Open3D6577", "Open3DZP600",
+          "Open3DLyr", "Open3DZp", "InitHtcOpen3DMode", "Open3DLANDSCAPE", "Open3DLG", "Open3DSharp2", "Open3DSharp",
+          "Open3DHTC", "Java_com_Norwil_Open3d_init", "Java_com_Norwil_Open3d_IsPLRlyr",
+          "Java_com_Norwil_Open3d_GetLGPlay", "Java_com_Norwil_Open3d_Get3DBrand", "Java_com_Norwil_Open3d_Open3D",
+          "Java_com_Norwil_Open3d_GetShartObject", "Java_com_Norwil_Open3d_delobj",
+          "Java_com_Caldoran_GetClassList_GetClasslist_InItHtc"})
         EXPECT_NE(dlsym(library, name), nullptr) << name << " is not exported";
     dlclose(library);
 }

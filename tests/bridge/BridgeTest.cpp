@@ -4,6 +4,8 @@
 #include <lyrOpen3d.h>
 
 #include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 
 namespace bridgetest {
 namespace {
@@ -32,7 +34,25 @@ JNIEnv* startJvm(const char* phone, std::string* error) {
     return env;
 }
 
+// Back to the state of a freshly loaded library, so that no test depends on
+// what an earlier one in the same process left kept.
+void forgetBridgeState(JNIEnv* env) {
+    for (jobject* kept : {&m_obj, reinterpret_cast<jobject*>(&m_SurfaceController), &m_SurfaceControllerobj,
+                          &m_displayservice}) {
+        if (*kept != nullptr) env->DeleteGlobalRef(*kept);
+        *kept = nullptr;
+    }
+    m_Brand3D = BRAND3D_NONE;
+    m_env = nullptr;
+}
+
 } // namespace
+
+std::string hexRef(const void* ref) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(ref) & 0xFFFFFFFFu));
+    return text;
+}
 
 const LoadState& BridgeTest::loadState() {
     return sLoadState;
@@ -44,7 +64,10 @@ void BridgeTest::SetUp() {
     ASSERT_NE(env, nullptr) << error;
     driver = sDriver;
     ASSERT_NE(driver, nullptr);
+    forgetBridgeState(env);
     mFrame.reset(new hostjvm::LocalFrame(env));
+    open3d = env->FindClass("com/Norwil/Open3d");
+    ASSERT_NE(open3d, nullptr);
     root.reset(new hostdevice::ScopedRoot);
     ASSERT_TRUE(hostjvm::installArchives(&error)) << error;
     hostjvm::resetCalls(env);
@@ -56,15 +79,19 @@ void BridgeTest::TearDown() {
     EXPECT_EQ(takeException(), "") << "a Java exception was left pending";
     hostjvm::resetCalls(env);
     mFrame.reset();
+    mLoader = nullptr;
     root.reset();
 }
 
-jvalue BridgeTest::call(bool object, const char* method, const char* signature, va_list args) {
+jvalue BridgeTest::call(Result kind, const char* method, const char* signature, va_list args) {
     jvalue result{};
     jmethodID m = env->GetStaticMethodID(driver, method, signature);
     if (m != nullptr) {
-        if (object) result.l = env->CallStaticObjectMethodV(driver, m, args);
-        else result.i = env->CallStaticIntMethodV(driver, m, args);
+        switch (kind) {
+        case INT: result.i = env->CallStaticIntMethodV(driver, m, args); break;
+        case OBJECT: result.l = env->CallStaticObjectMethodV(driver, m, args); break;
+        case VOID: env->CallStaticVoidMethodV(driver, m, args); break;
+        }
     }
     std::string thrown = takeException();
     EXPECT_EQ(thrown, "") << "BridgeDriver." << method;
@@ -74,7 +101,7 @@ jvalue BridgeTest::call(bool object, const char* method, const char* signature, 
 jint BridgeTest::callInt(const char* method, const char* signature, ...) {
     va_list args;
     va_start(args, signature);
-    jvalue result = call(false, method, signature, args);
+    jvalue result = call(INT, method, signature, args);
     va_end(args);
     return result.i;
 }
@@ -82,9 +109,75 @@ jint BridgeTest::callInt(const char* method, const char* signature, ...) {
 jobject BridgeTest::callObject(const char* method, const char* signature, ...) {
     va_list args;
     va_start(args, signature);
-    jvalue result = call(true, method, signature, args);
+    jvalue result = call(OBJECT, method, signature, args);
     va_end(args);
     return result.l;
+}
+
+void BridgeTest::callVoid(const char* method, const char* signature, ...) {
+    va_list args;
+    va_start(args, signature);
+    call(VOID, method, signature, args);
+    va_end(args);
+}
+
+jobject BridgeTest::phoneLoader() {
+    if (mLoader == nullptr) mLoader = hostjvm::phoneLoader(env);
+    return mLoader;
+}
+
+jobject BridgeTest::make(const char* className) {
+    jobject made = callObject("make", "(Ljava/lang/String;Ljava/lang/Object;)Ljava/lang/Object;", string(className),
+                              phoneLoader());
+    hostjvm::takeCalls(env);
+    return made;
+}
+
+jobject BridgeTest::makeWith(const char* className, jobject argument) {
+    jobject made = callObject("makeWith", "(Ljava/lang/String;Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;",
+                              string(className), phoneLoader(), argument);
+    hostjvm::takeCalls(env);
+    return made;
+}
+
+jint BridgeTest::open3D(jint on, jobject target, jobject lgTarget, jobject surface, bool flagA, bool flagB,
+                       jobject classLoader) {
+    return callInt("open3D", "(ILjava/lang/Object;Ljava/lang/Object;Ljava/lang/Object;ZZLjava/lang/Object;)I", on,
+                   target, lgTarget, surface, static_cast<jboolean>(flagA), static_cast<jboolean>(flagB),
+                   classLoader);
+}
+
+std::string BridgeTest::open3DOutcome(jint on, jobject target, jobject lgTarget, jobject surface, bool flagA,
+                                      bool flagB, jobject classLoader) {
+    jobject outcome = callObject(
+        "open3DOutcome", "(ILjava/lang/Object;Ljava/lang/Object;Ljava/lang/Object;ZZLjava/lang/Object;)Ljava/lang/String;",
+        on, target, lgTarget, surface, static_cast<jboolean>(flagA), static_cast<jboolean>(flagB), classLoader);
+    std::string result = text(outcome);
+    env->DeleteLocalRef(outcome);
+    return result;
+}
+
+jint BridgeTest::detect(jobject classLoader) {
+    return callInt("get3DBrand", "(Ljava/lang/Object;)I", classLoader);
+}
+
+std::string BridgeTest::text(jobject string) {
+    if (string == nullptr) return "";
+    const char* chars = env->GetStringUTFChars(static_cast<jstring>(string), nullptr);
+    if (chars == nullptr) return takeException();
+    std::string out = chars;
+    env->ReleaseStringUTFChars(static_cast<jstring>(string), chars);
+    return out;
+}
+
+std::vector<std::string> BridgeTest::takeLog() {
+    std::vector<std::string> lines;
+    for (const hostlog::Entry& e : hostlog::entries("com_Norwil_Open3d")) {
+        EXPECT_EQ(e.priority, 6) << e.text;
+        lines.push_back(e.text);
+    }
+    hostlog::clear();
+    return lines;
 }
 
 jstring BridgeTest::string(const char* text) {

@@ -5,7 +5,8 @@
 // the bridge's Java classes and the test driver (slyr.test.BridgeDriver) on
 // its class path, and has loaded liblyrOpen3d through them. Every test gets
 // a fresh device root with the phone's archives installed, an empty log and
-// call record, and a local frame; it must leave no exception pending.
+// call record, and a local frame; it must leave no exception pending. The
+// bridge starts every test as loading left it: no brand, nothing kept.
 
 #include <hostdevice/ScopedRoot.h>
 #include <hostjvm/Jvm.h>
@@ -16,6 +17,7 @@
 #include <cstdarg>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bridgetest {
 
@@ -30,6 +32,9 @@ struct LoadState {
     jobject displayService;
 };
 
+// A reference as the bridge prints it: its low 32 bits, eight hex digits.
+std::string hexRef(const void* ref);
+
 class BridgeTest : public ::testing::Test {
 protected:
     explicit BridgeTest(const char* phone) : mPhone(phone) {}
@@ -42,19 +47,43 @@ protected:
     // test and is cleared; the result is then 0/null.
     jint callInt(const char* method, const char* signature, ...);
     jobject callObject(const char* method, const char* signature, ...);
+    void callVoid(const char* method, const char* signature, ...);
+
+    // A new object of a phone class, made through the phone's class loader
+    // (or its class path) by the no-argument or the one-object constructor;
+    // the calls that making it recorded are dropped.
+    jobject make(const char* className);
+    jobject makeWith(const char* className, jobject argument);
+    jobject phoneLoader();
+
+    // Open3D called from Java, as the application calls it; the outcome
+    // form tells "returned N" from "threw <exception>".
+    jint open3D(jint on, jobject target, jobject lgTarget, jobject surface, bool flagA, bool flagB,
+                jobject classLoader);
+    std::string open3DOutcome(jint on, jobject target, jobject lgTarget, jobject surface, bool flagA, bool flagB,
+                              jobject classLoader);
+    // Get3DBrand called from Java.
+    jint detect(jobject classLoader);
+    std::string text(jobject string);
+
+    // The bridge's log lines since the last take, oldest first.
+    std::vector<std::string> takeLog();
 
     jstring string(const char* text);
     std::string takeException() { return hostjvm::takeException(env); }
 
     JNIEnv* env = nullptr;
     jclass driver = nullptr;
+    jclass open3d = nullptr; // com.Norwil.Open3d, for the C entry points
     std::unique_ptr<hostdevice::ScopedRoot> root;
 
 private:
-    jvalue call(bool object, const char* method, const char* signature, va_list args);
+    enum Result { INT, OBJECT, VOID };
+    jvalue call(Result result, const char* method, const char* signature, va_list args);
 
     const char* mPhone;
     std::unique_ptr<hostjvm::LocalFrame> mFrame;
+    jobject mLoader = nullptr;
 };
 
 } // namespace bridgetest

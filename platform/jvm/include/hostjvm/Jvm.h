@@ -44,6 +44,13 @@ std::string takeException(JNIEnv* env);
 // Class.getName() of a class reference ("" for null).
 std::string className(JNIEnv* env, jclass cls);
 
+// The JNI global references the JVM holds right now to instances of exactly
+// these classes, as its tool interface reports them among the heap roots;
+// -1 when it cannot tell. The JVM keeps global references of its own too
+// (the compiler's to class loaders, while methods wait to be compiled), so
+// a count that must stay flat names the classes it is about.
+long globalRefCount(const std::vector<jclass>& classes);
+
 // Local references made in a scope are freed at its end; tests run on the
 // thread that started the JVM, which never returns to Java.
 class LocalFrame {

@@ -33,4 +33,52 @@ public final class BridgeDriver {
         Open3d.init();
         return Open3d.GetLGPlay(classLoader);
     }
+
+    public static int get3DBrand(Object classLoader) {
+        return Open3d.Get3DBrand(classLoader);
+    }
+
+    public static int open3D(int on, Object target, Object lgTarget, Object surface, boolean flagA,
+                             boolean flagB, Object classLoader) {
+        return Open3d.Open3D(on, target, lgTarget, surface, flagA, flagB, classLoader);
+    }
+
+    /** What the caller of Open3D sees: "returned N" or "threw <exception>". */
+    public static String open3DOutcome(int on, Object target, Object lgTarget, Object surface, boolean flagA,
+                                       boolean flagB, Object classLoader) {
+        try {
+            return "returned " + Open3d.Open3D(on, target, lgTarget, surface, flagA, flagB, classLoader);
+        } catch (RuntimeException e) {
+            return "threw " + e;
+        }
+    }
+
+    public static Object getShartObject(Object argument) {
+        return Open3d.GetShartObject(argument);
+    }
+
+    public static void delobj() {
+        Open3d.delobj();
+    }
+
+    /**
+     * Loads a framework class through the loader, so that the JVM's own
+     * requests for it, when it links the classes that use it, are made now
+     * and not in the middle of a recorded call.
+     */
+    public static Object load(String className, Object classLoader) throws ClassNotFoundException {
+        return Class.forName(className, false, (ClassLoader) classLoader);
+    }
+
+    /** A new object of a framework class, by its no-argument constructor. */
+    public static Object make(String className, Object classLoader) throws ReflectiveOperationException {
+        return Class.forName(className, true, (ClassLoader) classLoader).getConstructor().newInstance();
+    }
+
+    /** A new object of a framework class whose constructor takes one object. */
+    public static Object makeWith(String className, Object classLoader, Object argument)
+            throws ReflectiveOperationException {
+        return Class.forName(className, true, (ClassLoader) classLoader).getConstructor(Object.class)
+            .newInstance(argument);
+    }
 }
