@@ -90,7 +90,8 @@ bool registerNatives(JNIEnv* env, std::string* error) {
 }
 
 bool sameConfig(const Config& a, const Config& b) {
-    return a.phone == b.phone && a.classPath == b.classPath && a.libraryPath == b.libraryPath;
+    return a.phone == b.phone && a.classPath == b.classPath && a.libraryPath == b.libraryPath &&
+           a.checkJni == b.checkJni;
 }
 
 jclass callsClass(JNIEnv* env) {
@@ -128,13 +129,13 @@ JNIEnv* start(const Config& config, std::string* error) {
         "-Djava.library.path=" + config.libraryPath,
         "-Dslyr.phone.name=" + phone.name,
         "-Dslyr.phone.loader=" + join(phone.loader),
-        "-Xcheck:jni",
         // The test process keeps its own signal handling.
         "-Xrs",
         // Fewer JVM threads; explicit collections are full ones.
         "-XX:+UseSerialGC",
         "-Xmx256m",
     };
+    if (config.checkJni) texts.push_back("-Xcheck:jni");
     std::vector<JavaVMOption> options;
     for (std::string& t : texts) options.push_back(JavaVMOption{&t[0], nullptr});
 

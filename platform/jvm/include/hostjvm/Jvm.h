@@ -2,7 +2,8 @@
 #define HOSTJVM_JVM_H
 
 // The application's JVM inside a test executable: a real JVM started with
-// JNI_CreateJavaVM and -Xcheck:jni, for one phone of platform/framework.
+// JNI_CreateJavaVM and -Xcheck:jni (a benchmark may turn it off), for one
+// phone of platform/framework.
 //
 // A process can start only one JVM, and a phone's classes cannot be taken
 // off the class path again, so a process runs on one phone. CTest runs each
@@ -20,6 +21,7 @@ struct Config {
     std::string phone;                  // a phone of platform/framework ("none", "lg", ...)
     std::vector<std::string> classPath; // the application's jars, after the framework's
     std::string libraryPath;            // java.library.path, for System.loadLibrary
+    bool checkJni = true;               // -Xcheck:jni; off only to measure speed
 };
 
 // The calling thread's environment in the process's JVM, started for config

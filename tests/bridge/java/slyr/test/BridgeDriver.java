@@ -2,6 +2,7 @@ package slyr.test;
 
 import com.Caldoran.GetClassList.GetClasslist;
 import com.Norwil.Open3d;
+import slyr.host.Calls;
 
 /**
  * The application side of the bridge tests: Java code that calls the native
@@ -51,6 +52,19 @@ public final class BridgeDriver {
         } catch (RuntimeException e) {
             return "threw " + e;
         }
+    }
+
+    /**
+     * Switches on and off, times requests in all, forgetting the phone's
+     * call record every thousand; the number of requests that succeeded.
+     */
+    public static int switchRepeatedly(int times, Object surface, Object classLoader) {
+        int succeeded = 0;
+        for (int i = 0; i < times; ++i) {
+            succeeded += Open3d.Open3D(i & 1 ^ 1, null, null, surface, false, false, classLoader);
+            if (i % 1000 == 999) Calls.reset();
+        }
+        return succeeded;
     }
 
     public static Object getShartObject(Object argument) {
