@@ -4,8 +4,8 @@
 //
 // Three framework calls are deliberately not followed by the exception
 // test (the display-service conversion and the LG and Sharp switch calls):
-// what they throw reaches the Java caller of Open3D, which is how those
-// phones report a refused switch. Nothing after them makes a JNI call.
+// what they throw is left for the Java caller of Open3D to see. After them
+// nothing but the release of local references touches JNI.
 
 #include "lyrOpen3d.h"
 
