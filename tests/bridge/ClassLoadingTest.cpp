@@ -4,6 +4,7 @@
 #include "BridgeTest.h"
 #include "RecordingEnv.h"
 
+#include <com_Norwil_Open3d.h>
 #include <lyrOpen3d.h>
 
 #include <hostdevice/Device.h>
@@ -130,6 +131,17 @@ TEST_F(LgPhone, GetLGPlayGivesThePlayerClassToJava) {
     EXPECT_EQ(callObject("getLGPlay", "(Ljava/lang/Object;)Ljava/lang/Object;", loader), nullptr);
     EXPECT_EQ(callObject("getLGPlay", "(Ljava/lang/Object;)Ljava/lang/Object;", static_cast<jobject>(nullptr)),
               nullptr);
+}
+
+// GetLGPlay uses the environment of the last entry point; called before
+// any, it must not crash the application.
+TEST_F(LgPhone, ClassLoadingBeforeAnyEntryPointFindsNothing) {
+    m_env = nullptr;
+    EXPECT_EQ(Java_com_Norwil_Open3d_GetLGPlay(env, open3d, loader), nullptr);
+    EXPECT_EQ(GetClassLoader(kPlayer, loader), nullptr);
+    EXPECT_EQ(LoadPackegedClass("/system/framework/stereo3dlcd.jar", kPlayer, loader), nullptr);
+    EXPECT_EQ(hostjvm::takeCalls(env), Calls{});
+    EXPECT_EQ(takeException(), "");
 }
 
 TEST_F(PlainPhone, GetLGPlayWithoutTheLgFrameworkIsNull) {
