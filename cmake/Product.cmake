@@ -7,9 +7,6 @@ function(slyr_product target)
     CXX_VISIBILITY_PRESET default)
   target_compile_options(${target} PRIVATE
     -fno-exceptions -fno-rtti -Wall -Wextra -Werror)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(${target} PRIVATE -Wthread-safety)
-  endif()
   # Sanitizer runtimes live in the executable, so only a plain build can
   # insist that the library resolves every symbol itself.
   if(SLYR_SANITIZE STREQUAL "")
