@@ -151,9 +151,10 @@ int Open3DHTC(void) {
     return 1;
 }
 
-JNIEXPORT jobject JNICALL Java_com_Norwil_Open3d_GetShartObject(JNIEnv*, jclass, jobject argument) {
+// Works on the environment the JVM gives it, not the recorded one, which
+// may belong to a thread that has ended since.
+JNIEXPORT jobject JNICALL Java_com_Norwil_Open3d_GetShartObject(JNIEnv* env, jclass, jobject argument) {
     if (m_SurfaceController == NULL) return NULL;
-    JNIEnv* env = m_env;
     if (m_SurfaceControllerobj == NULL && !obtainFromConstructor(env, argument)) return NULL;
     // The caller gets its own local reference; the kept one stays ours.
     return env->NewLocalRef(m_SurfaceControllerobj);

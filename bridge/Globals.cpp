@@ -6,8 +6,10 @@
 #include "com_Caldoran_GetClassList_GetClasslist.h"
 #include "com_Norwil_Open3d.h"
 
-#include <stdio.h>
+#include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 
@@ -39,12 +41,15 @@ JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_IsPLRlyr(JNIEnv* env, jclass, jstr
         lyr::threw(env); // out of memory: cleared like any other exception
         return 0;
     }
-    FILE* f = fopen(chars.c_str(), "rb");
-    if (f == NULL) return 0;
+    // Opened without blocking, so a FIFO without a writer cannot hold the
+    // Java thread; only a regular file can carry the tag.
+    int fd = open(chars.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st;
     char tag[4];
-    int found = fseek(f, 8, SEEK_SET) == 0 && fread(tag, 1, sizeof tag, f) == sizeof tag &&
+    int found = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, tag, sizeof tag, 8) == sizeof tag &&
                 memcmp(tag, kTag, sizeof tag) == 0;
-    fclose(f);
+    close(fd);
     return found ? 1 : 0;
 }
 

@@ -133,11 +133,16 @@ TEST_F(LgPhone, GetLGPlayGivesThePlayerClassToJava) {
               nullptr);
 }
 
-// GetLGPlay uses the environment of the last entry point; called before
-// any, it must not crash the application.
+// The class loaders use the environment of the last entry point; called
+// before any, they must not crash the application. GetLGPlay works on the
+// environment it is given, so it needs none recorded.
 TEST_F(LgPhone, ClassLoadingBeforeAnyEntryPointFindsNothing) {
     m_env = nullptr;
-    EXPECT_EQ(Java_com_Norwil_Open3d_GetLGPlay(env, open3d, loader), nullptr);
+    jobject cls = Java_com_Norwil_Open3d_GetLGPlay(env, open3d, loader);
+    EXPECT_EQ(hostjvm::className(env, static_cast<jclass>(cls)), kPlayer);
+    EXPECT_EQ(m_env, nullptr);
+    env->DeleteLocalRef(cls);
+    hostjvm::takeCalls(env);
     EXPECT_EQ(GetClassLoader(kPlayer, loader), nullptr);
     EXPECT_EQ(LoadPackegedClass("/system/framework/stereo3dlcd.jar", kPlayer, loader), nullptr);
     EXPECT_EQ(hostjvm::takeCalls(env), Calls{});
