@@ -9,9 +9,17 @@
 namespace hostlog {
 namespace {
 
+struct Slot {
+    int priority;
+    char tag[kMaxTag + 1];
+    char text[kMaxText + 1];
+};
+
 struct Log {
     std::mutex lock;
-    std::vector<Entry> lines;
+    // kCapacity slots, allocated once; pages never written cost nothing.
+    Slot* slots = new Slot[kCapacity];
+    uint64_t written = 0;   // lines since the last clear
     FILE* echo = nullptr;
 
     Log() {
@@ -24,6 +32,15 @@ Log& theLog() {
     // Never destroyed: layers and JVM threads may still log during exit.
     static Log* log = new Log;
     return *log;
+}
+
+// Copies at most max bytes of text and ends it; returns the length kept.
+size_t copyCut(char* to, const char* text, size_t max) {
+    size_t n = 0;
+    while (n < max && text[n] != '\0') ++n;
+    std::memcpy(to, text, n);
+    to[n] = '\0';
+    return n;
 }
 
 } // namespace
@@ -40,7 +57,14 @@ std::string Entry::logcat() const {
 std::vector<Entry> entries() {
     Log& log = theLog();
     std::lock_guard<std::mutex> _l(log.lock);
-    return log.lines;
+    const uint64_t kept = log.written < kCapacity ? log.written : kCapacity;
+    std::vector<Entry> out;
+    out.reserve(kept);
+    for (uint64_t i = log.written - kept; i < log.written; ++i) {
+        const Slot& s = log.slots[i % kCapacity];
+        out.push_back(Entry{s.priority, s.tag, s.text});
+    }
+    return out;
 }
 
 std::vector<Entry> entries(const std::string& tag) {
@@ -50,10 +74,16 @@ std::vector<Entry> entries(const std::string& tag) {
     return out;
 }
 
+uint64_t overwritten() {
+    Log& log = theLog();
+    std::lock_guard<std::mutex> _l(log.lock);
+    return log.written > kCapacity ? log.written - kCapacity : 0;
+}
+
 void clear() {
     Log& log = theLog();
     std::lock_guard<std::mutex> _l(log.lock);
-    log.lines.clear();
+    log.written = 0;
 }
 
 void setEcho(FILE* stream) {
@@ -65,23 +95,24 @@ void setEcho(FILE* stream) {
 } // namespace hostlog
 
 extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
+    // Formatted once, outside the lock, cut as the phone's liblog cuts.
+    char text[hostlog::kMaxText + 1];
     va_list ap;
     va_start(ap, fmt);
-    va_list copy;
-    va_copy(copy, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(&text[0], text.size() + 1, fmt, ap);
+    const int n = std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
+    if (n < 0) text[0] = '\0';
 
-    hostlog::Entry e{prio, tag ? tag : "", text};
     hostlog::Log& log = hostlog::theLog();
     std::lock_guard<std::mutex> _l(log.lock);
+    hostlog::Slot& s = log.slots[log.written % hostlog::kCapacity];
+    s.priority = prio;
+    hostlog::copyCut(s.tag, tag ? tag : "", hostlog::kMaxTag);
+    hostlog::copyCut(s.text, text, hostlog::kMaxText);
+    ++log.written;
     if (log.echo) {
-        std::fprintf(log.echo, "%s\n", e.logcat().c_str());
+        std::fprintf(log.echo, "%c/%s: %s\n", hostlog::priorityLetter(prio), s.tag, s.text);
         std::fflush(log.echo);
     }
-    log.lines.push_back(std::move(e));
     return n;
 }

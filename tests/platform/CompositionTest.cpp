@@ -1,6 +1,7 @@
 #include <SurfaceFlinger.h>
 
 #include <binder/Binder.h>
+#include <slyrtest/GlCalls.h>
 #include <slyrtest/Probes.h>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,48 @@ TEST_F(CompositionTest, OpaqueLayerAboveHidesTheOneBelow)
     ASSERT_FALSE(hwc.calls().empty());
     EXPECT_EQ("setDefaultState", hwc.calls().front());   // setGeometry, then setPerFrameData
     EXPECT_EQ("setBuffer", hwc.calls().back());
+}
+
+// As on the phone, a layer's buffer reaches its texture only when the
+// client posted a new one; each layer keeps its own texture, so two
+// unchanged layers cost no upload either.
+TEST_F(CompositionTest, OnlyANewBufferIsUploaded)
+{
+    sp<Layer> left = plain(8, 8, kRed);
+    sp<Layer> right = plain(8, 8, kGreen);
+    left->setSize(100, 100);
+    right->setPosition(200, 0);
+    right->setSize(100, 100);
+    const slyrtest::Rect leftArea{0, 700, 100, 100}, rightArea{200, 700, 100, 100};
+
+    struct Step {
+        const char* what;
+        Layer* posts;   // null: nothing posted before the frame
+        uint32_t side, colour;
+        uint64_t uploads;
+        uint32_t leftShows, rightShows;
+    };
+    const Step steps[] = {
+        {"first frame", nullptr, 0, 0, 2, kRed, kGreen},
+        {"unchanged", nullptr, 0, 0, 0, kRed, kGreen},
+        {"unchanged again", nullptr, 0, 0, 0, kRed, kGreen},
+        {"new buffer on the left", left.get(), 8, kBlue, 1, kBlue, kGreen},
+        {"unchanged after it", nullptr, 0, 0, 0, kBlue, kGreen},
+        {"same pixels posted again", right.get(), 8, kGreen, 1, kBlue, kGreen},
+        {"new size on the right", right.get(), 4, kWhite, 1, kBlue, kWhite},
+    };
+    for (const Step& step : steps) {
+        if (step.posts != nullptr)
+            ASSERT_EQ(NO_ERROR, step.posts->postBuffer(
+                                    std::vector<uint32_t>(step.side * step.side, step.colour),
+                                    step.side, step.side));
+        const GlCallScope gl;
+        flinger->composeNow();
+        EXPECT_EQ(step.uploads, gl.calls().textureUploads) << step.what;
+        Image image(hw->getSurface());
+        EXPECT_TRUE(probeRect(image, leftArea, step.leftShows)) << step.what;
+        EXPECT_TRUE(probeRect(image, rightArea, step.rightShows)) << step.what;
+    }
 }
 
 } // namespace

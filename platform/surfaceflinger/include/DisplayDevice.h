@@ -57,7 +57,6 @@ protected:
 
 private:
     friend class SurfaceFlinger;
-    friend class Layer;
 
     struct HwcRecord {
         wp<LayerBase> layer;
@@ -67,7 +66,6 @@ private:
     // Composition thread, with mSurfaceLock held.
     void beginComposition();
     void endComposition();
-    GLuint textureName() const;
     void setHwcLayers(const std::vector<HwcRecord>& records);
 
     DisplayDevice(const DisplayDevice&);
@@ -81,7 +79,6 @@ private:
 
     // Held while the display is composed and while its pixels are read.
     mutable Mutex mSurfaceLock;
-    mutable GLuint mTexture;
     Transform mTransform;
 
     mutable Mutex mPendingLock;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <GLES/gl.h>
+
 #include <ui/PixelFormat.h>
 #include <utils/Errors.h>
 #include <utils/Mutex.h>
@@ -14,8 +16,10 @@
 namespace android {
 
 // An ordinary client layer with a buffer of pixels. On the host the buffer
-// is filled by postBuffer (what a client's queued frame would be) and is
-// uploaded to a texture when the layer is drawn.
+// is filled by postBuffer (what a client's queued frame would be). As on
+// the phone, a composition latches a buffer only when the client posted a
+// new one, and only that buffer is uploaded to the layer's own texture;
+// an unchanged layer is drawn from the texture it already has.
 class Layer : public LayerBaseClient {
 public:
     Layer(SurfaceFlinger* flinger, const sp<Client>& client);
@@ -66,6 +70,10 @@ private:
     // Composition thread only.
     Buffer mActive;
     bool mActiveOpaque;
+    // The texture is made and filled on first draw after a latch, when a
+    // context is current; all displays' contexts share it.
+    mutable GLuint mTexture;
+    mutable bool mTextureStale;
 };
 
 } // namespace android

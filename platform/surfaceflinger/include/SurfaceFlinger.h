@@ -69,6 +69,9 @@ public:
     status_t startCompositionThread();
     void stopCompositionThread();
     uint64_t framesComposed() const;
+    // A layer's texture, deleted at the next composition, when a context is
+    // current; any thread, any locks.
+    void deleteTextureAsync(uint32_t texture);
 
     bool isBootFinished() const;
     // Nearest (default) or linear texture filtering when layers are drawn.
@@ -118,6 +121,10 @@ private:
     uint64_t mRefreshRequested GUARDED_BY(mFrameLock);
     uint64_t mRefreshDone GUARDED_BY(mFrameLock);
     uint64_t mFrames GUARDED_BY(mFrameLock);
+
+    // Taken alone, never with another lock.
+    Mutex mTextureLock;
+    std::vector<uint32_t> mDeadTextures GUARDED_BY(mTextureLock);
 };
 
 } // namespace android

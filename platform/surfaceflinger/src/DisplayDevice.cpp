@@ -12,14 +12,13 @@ DisplayDevice::DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32
       mHeight(int(height)),
       mLayerStack(layerStack),
       mSurface(new hostgl::Surface(int(width), int(height))),
-      mTexture(0),
       mPendingOrientation(Transform::ROT_0)
 {
 }
 
 DisplayDevice::~DisplayDevice()
 {
-    // The context goes with the surface, and the texture with the context.
+    // The context goes with the surface.
     delete mSurface;
 }
 
@@ -52,13 +51,6 @@ void DisplayDevice::endComposition()
 {
     glFinish();
     mSurface->releaseCurrent();
-}
-
-GLuint DisplayDevice::textureName() const
-{
-    if (mTexture == 0)
-        glGenTextures(1, &mTexture);
-    return mTexture;
 }
 
 void DisplayDevice::setHwcLayers(const std::vector<HwcRecord>& records)

@@ -34,11 +34,18 @@ Layer::Layer(SurfaceFlinger* flinger, const sp<Client>& client)
       mHeight(0),
       mOpaqueLayer(false),
       mQueuedNew(false),
-      mActiveOpaque(false)
+      mActiveOpaque(false),
+      mTexture(0),
+      mTextureStale(false)
 {
 }
 
-Layer::~Layer() {}
+Layer::~Layer()
+{
+    // No context need be current here: the flinger deletes it later.
+    if (mTexture != 0)
+        mFlinger->deleteTextureAsync(mTexture);
+}
 
 status_t Layer::setBuffers(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
 {
@@ -96,8 +103,11 @@ void Layer::latchState()
     LayerBase::latchState();
     Mutex::Autolock _l(mBufferLock);
     if (mQueuedNew) {
-        mActive = mQueued;
+        mActive.pixels.swap(mQueued.pixels);
+        mActive.width = mQueued.width;
+        mActive.height = mQueued.height;
         mQueuedNew = false;
+        mTextureStale = true;
     }
     mActiveOpaque = mOpaqueLayer || !formatHasAlpha(mFormat);
 }
@@ -124,10 +134,15 @@ void Layer::onDraw(const sp<const DisplayDevice>& hw, const Region& clip) const
     if (mActive.pixels.empty())
         return;   // nothing posted yet
 
-    glBindTexture(GL_TEXTURE_2D, hw->textureName());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mActive.width), GLsizei(mActive.height), 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, &mActive.pixels[0]);
+    if (mTexture == 0)
+        glGenTextures(1, &mTexture);
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    if (mTextureStale) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mActive.width), GLsizei(mActive.height),
+                     0, GL_RGBA, GL_UNSIGNED_BYTE, &mActive.pixels[0]);
+        mTextureStale = false;
+    }
     const GLint filter = mFlinger->nearestFiltering() ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -227,6 +227,14 @@ void SurfaceFlinger::composeDisplay(const sp<DisplayDevice>& hw,
 {
     Mutex::Autolock _surface(hw->mSurfaceLock);
     hw->beginComposition();
+    {
+        // The displays' contexts share their textures: any one will do.
+        Mutex::Autolock _l(mTextureLock);
+        if (!mDeadTextures.empty()) {
+            glDeleteTextures(GLsizei(mDeadTextures.size()), &mDeadTextures[0]);
+            mDeadTextures.clear();
+        }
+    }
 
     // Visible regions, from the top layer down: what opaque layers above
     // cover is not visible.
@@ -312,6 +320,12 @@ void SurfaceFlinger::signalRefresh()
         return;
     ++mRefreshRequested;
     mFrameCondition.broadcast();
+}
+
+void SurfaceFlinger::deleteTextureAsync(uint32_t texture)
+{
+    Mutex::Autolock _l(mTextureLock);
+    mDeadTextures.push_back(texture);
 }
 
 uint64_t SurfaceFlinger::framesComposed() const

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::atomic<uint64_t> gGen{0}, gDel{0}, gBind{0}, gData{0};
+std::atomic<uint64_t> gGen{0}, gDel{0}, gBind{0}, gData{0}, gTexUpload{0};
 
 template <typename F>
 F next(const char* name)
@@ -33,6 +33,7 @@ GlBufferCalls glBufferCalls()
     c.del = gDel.load();
     c.bind = gBind.load();
     c.data = gData.load();
+    c.textureUploads = gTexUpload.load();
     return c;
 }
 
@@ -66,6 +67,28 @@ GL_API void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void*
     static const auto real = next<void (*)(GLenum, GLsizeiptr, const void*, GLenum)>("glBufferData");
     ++gData;
     real(target, size, data, usage);
+}
+
+GL_API void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
+                                     GLsizei height, GLint border, GLenum format, GLenum type,
+                                     const void* pixels)
+{
+    static const auto real =
+        next<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
+            "glTexImage2D");
+    ++gTexUpload;
+    real(target, level, internalformat, width, height, border, format, type, pixels);
+}
+
+GL_API void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
+                                        GLsizei width, GLsizei height, GLenum format, GLenum type,
+                                        const void* pixels)
+{
+    static const auto real =
+        next<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>(
+            "glTexSubImage2D");
+    ++gTexUpload;
+    real(target, level, xoffset, yoffset, width, height, format, type, pixels);
 }
 
 } // extern "C"

@@ -1,10 +1,11 @@
 #ifndef SLYRTEST_GLCALLS_H
 #define SLYRTEST_GLCALLS_H
 
-// Counts the buffer-object calls that reach GL from anywhere in the process
-// (product libraries included): linking the target slyr_glcalls puts
-// counting versions of glGenBuffers, glDeleteBuffers, glBindBuffer and
-// glBufferData in front of the GL library's own.
+// Counts the buffer-object calls and texture uploads that reach GL from
+// anywhere in the process (product libraries and the platform included):
+// linking the target slyr_glcalls puts counting versions of glGenBuffers,
+// glDeleteBuffers, glBindBuffer, glBufferData, glTexImage2D and
+// glTexSubImage2D in front of the GL library's own.
 
 #include <cstdint>
 
@@ -15,6 +16,8 @@ struct GlBufferCalls {
     uint64_t del = 0;
     uint64_t bind = 0;
     uint64_t data = 0;
+    // glTexImage2D and glTexSubImage2D; not part of total().
+    uint64_t textureUploads = 0;
 
     uint64_t total() const { return gen + del + bind + data; }
 };
@@ -33,6 +36,7 @@ public:
         d.del = now.del - mStart.del;
         d.bind = now.bind - mStart.bind;
         d.data = now.data - mStart.data;
+        d.textureUploads = now.textureUploads - mStart.textureUploads;
         return d;
     }
 
