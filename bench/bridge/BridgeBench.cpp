@@ -1,18 +1,20 @@
 // The bridge on the own platform, in a real JVM: Get3DBrand, one Open3D
 // switch next to the same switch made from Java by reflection (both called
-// from Java, both looking the method up every time), and the decoders.
-// After the run it prints how the switch through the bridge compares with
-// the reflective one.
+// from Java, both looking the method up every time, both writing Open3D's
+// four log lines through the same log), and the decoders. The two switches
+// alternate in random order over the repetitions; the row is the ratio of
+// their medians.
 
 #include <lyrOpen3d.h>
 
+#include <android/log.h>
 #include <hostjvm/Jvm.h>
-#include <hostlog/LogCapture.h>
+#include <slyrbench/Table.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -23,7 +25,20 @@ jobject sLoader = nullptr;
 jobject sSurface = nullptr;
 jmethodID sDetect = nullptr, sOpen3D = nullptr, sReflect = nullptr;
 
-bool startJvm() {
+// The lines Open3D writes for the own platform, with the same tag, priority
+// and arguments.
+void JNICALL logAsOpen3D(JNIEnv*, jclass, jint on, jobject surface)
+{
+    const char* const tag = "com_Norwil_Open3d";
+    const unsigned bits = static_cast<unsigned>(reinterpret_cast<uintptr_t>(surface) & 0xFFFFFFFFu);
+    __android_log_print(ANDROID_LOG_ERROR, tag, "Open3D(), m_Brand3D=%d", m_Brand3D);
+    __android_log_print(ANDROID_LOG_ERROR, tag, "Open3D Lyr(%d,%08x,%08x,%d)", on, bits, 0u, 0);
+    __android_log_print(ANDROID_LOG_ERROR, tag, on ? "1,3,0" : "0,0,0");
+    __android_log_print(ANDROID_LOG_ERROR, tag, "Open3D Lyr() returns true");
+}
+
+bool startJvm()
+{
     std::string error;
     hostjvm::Config config{"lyr", {BRIDGE_JAR, BENCH_DRIVER_JAR}, BRIDGE_LIBRARY_DIR};
     config.checkJni = false; // the checker's own cost would swamp what is measured
@@ -42,10 +57,15 @@ bool startJvm() {
         std::fprintf(stderr, "bridge_bench: cannot set up the phone: %s\n", thrown.c_str());
         return false;
     }
+    const JNINativeMethod natives[] = {
+        {const_cast<char*>("logAsOpen3D"), const_cast<char*>("(ILjava/lang/Object;)V"),
+         reinterpret_cast<void*>(logAsOpen3D)},
+    };
     sDetect = sEnv->GetStaticMethodID(driver, "get3DBrand", "(Ljava/lang/Object;)I");
     sOpen3D = sEnv->GetStaticMethodID(driver, "open3D", "(ILjava/lang/Object;Ljava/lang/Object;)I");
     sReflect = sEnv->GetStaticMethodID(driver, "reflect", "(ILjava/lang/Object;)I");
-    if (sDetect == nullptr || sOpen3D == nullptr || sReflect == nullptr) {
+    if (sDetect == nullptr || sOpen3D == nullptr || sReflect == nullptr ||
+        sEnv->RegisterNatives(driver, natives, 1) != JNI_OK) {
         std::fprintf(stderr, "bridge_bench: %s\n", hostjvm::takeException(sEnv).c_str());
         return false;
     }
@@ -60,47 +80,42 @@ bool startJvm() {
     return true;
 }
 
-// The log keeps every line; empty it now and then outside the measurement's
-// concern (it costs the same for every benchmark that logs).
-void forgetLogNowAndThen(int64_t i) {
-    if ((i & 4095) == 4095) hostlog::clear();
-}
-
-void BM_Get3DBrand(benchmark::State& state) {
-    int64_t i = 0;
+// The log is a ring of fixed size: nothing to empty in the loops.
+void BM_Get3DBrand(benchmark::State& state)
+{
     for (auto _ : state) {
         jint brand = sEnv->CallStaticIntMethod(sDriver, sDetect, sLoader);
         if (sEnv->ExceptionCheck()) state.SkipWithError("detection threw");
         benchmark::DoNotOptimize(brand);
-        forgetLogNowAndThen(i++);
     }
     if (m_Brand3D != BRAND3D_LYR) state.SkipWithError("not detected as the own platform");
 }
 BENCHMARK(BM_Get3DBrand);
 
-void BM_Open3DThroughTheBridge(benchmark::State& state) {
+void BM_Open3DThroughTheBridge(benchmark::State& state)
+{
     int64_t i = 0;
     for (auto _ : state) {
-        jint ok = sEnv->CallStaticIntMethod(sDriver, sOpen3D, static_cast<jint>(i & 1), sSurface, sLoader);
+        jint ok = sEnv->CallStaticIntMethod(sDriver, sOpen3D, static_cast<jint>(i++ & 1), sSurface, sLoader);
         if (ok != 1 || sEnv->ExceptionCheck()) state.SkipWithError("the switch failed");
-        forgetLogNowAndThen(i++);
     }
 }
 BENCHMARK(BM_Open3DThroughTheBridge);
 
-void BM_Open3DByJavaReflection(benchmark::State& state) {
+void BM_Open3DByJavaReflection(benchmark::State& state)
+{
     int64_t i = 0;
     for (auto _ : state) {
-        jint ok = sEnv->CallStaticIntMethod(sDriver, sReflect, static_cast<jint>(i & 1), sSurface);
+        jint ok = sEnv->CallStaticIntMethod(sDriver, sReflect, static_cast<jint>(i++ & 1), sSurface);
         if (ok != 1 || sEnv->ExceptionCheck()) state.SkipWithError("the reflective switch failed");
-        forgetLogNowAndThen(i++);
     }
 }
 BENCHMARK(BM_Open3DByJavaReflection);
 
 // One decode of a stored string of the given plain length (the longest the
 // bridge stores is 80 bytes).
-void BM_Decode(benchmark::State& state) {
+void BM_Decode(benchmark::State& state)
+{
     std::string plain(static_cast<size_t>(state.range(0)), 'x');
     for (size_t k = 0; k < plain.size(); ++k) plain[k] = "Ljava/lang/String;"[k % 18];
     std::string scrambled = ecode(plain.c_str());
@@ -112,31 +127,19 @@ void BM_Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode)->Arg(10)->Arg(40)->Arg(80);
 
-// Console output as usual, plus the times kept for the comparison.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+int main(int argc, char** argv)
+{
     if (!startJvm()) return 1;
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto bridge = reporter.times.find("BM_Open3DThroughTheBridge");
-    auto reflection = reporter.times.find("BM_Open3DByJavaReflection");
-    if (bridge != reporter.times.end() && reflection != reporter.times.end() && reflection->second > 0) {
-        std::printf("Open3D through the bridge takes %.2f times as long as the switch by Java reflection\n",
-                    bridge->second / reflection->second);
-    }
-    benchmark::Shutdown();
+    slyrbench::MedianReporter reporter;
+    if (!slyrbench::runAll(&argc, argv, &reporter)) return 1;
+    const double bridge = reporter.seconds("BM_Open3DThroughTheBridge");
+    const double reflection = reporter.seconds("BM_Open3DByJavaReflection");
+    const char* const label = "Open3D / (Java reflection with lookup + the same four log lines)";
+    if (bridge <= 0 || reflection <= 0)
+        slyrbench::rowMissing(label, "a switch failed", true);
+    else
+        slyrbench::rowAtMost(label, bridge / reflection, 1.5);
     return 0;
 }

@@ -1,11 +1,19 @@
-// Whole frames with one full-screen stereo layer, single view against
-// interleaved, on 480 x 800 and 1080 x 1920 displays. Besides the time each
-// frame reports its operator-new calls and mask builds (buffer uploads);
-// the platform's own per-frame allocations are the same in both modes, so
-// the difference is what the stereo draw path allocates. At the end the
-// ratio interleaved / single view is printed per display size.
+// Whole frames with one full-screen stereo layer on 480 x 800 and
+// 1080 x 1920 displays, single view against interleaved, and the pieces of
+// an interleaved frame measured alone in the same run:
+//   fixed  a frame with the layer hidden: make current, colour clear, the
+//          compositor's own per-frame work, glFinish;
+//   clear  the stencil clear;
+//   lines  the mask's lines (the mask pass less its clear);
+//   views  the two stencil-tested views of the layer.
+// Each piece runs on a GL surface of the display's size between a make
+// current and a glFinish, which are measured alone too and taken off.
+// The rows: interleaved / single, the pieces in single-view frames, the
+// interleaved frame against the sum of its pieces, and mask rebuilds per
+// frame once the frame is steady.
 
 #include <SLyrLayer.h>
+#include <SLyrMask.h>
 #include <SLyrSurfaceFlinger.h>
 
 #include <Client.h>
@@ -15,26 +23,29 @@
 
 #include <hostdevice/Device.h>
 #include <hostdevice/ScopedRoot.h>
+#include <hostgl/Surface.h>
+#include <slyrbench/Table.h>
 #include <slyrtest/Allocations.h>
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/StereoBuffer.h>
 
+#include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 using namespace android;
 
 namespace {
 
+enum FrameMode { kSingle = 0, kInterleaved = 1, kHidden = 2 };
+
 void BM_Frame(benchmark::State& state)
 {
     const int w = int(state.range(0)), h = int(state.range(1));
-    const bool interleaved = state.range(2) != 0;
+    const FrameMode mode = FrameMode(state.range(2));
 
     hostdevice::ScopedRoot root;
     hostdevice::writeFile("/system/etc/slyr.cfg", "OrienT=90\nOrienB=270\nRowType=true\n");
@@ -48,7 +59,8 @@ void BM_Frame(benchmark::State& state)
     }
     SLyrLayer* layer = static_cast<SLyrLayer*>(surface.get());
     layer->postBuffer(slyrtest::codedBuffer(w, h), uint32_t(w), uint32_t(h));
-    layer->setLyrConfig(1, interleaved ? 3 : 0, 0);
+    layer->setLyrConfig(1, mode == kInterleaved ? 3 : 0, 0);
+    layer->setHidden(mode == kHidden);
     hw->setOrientation(Transform::ROT_90);
     // The first frames take over the buffer, build the mask and warm Mesa up.
     flinger->composeNow();
@@ -61,74 +73,153 @@ void BM_Frame(benchmark::State& state)
     const double frames = double(state.iterations());
     state.counters["allocs/frame"] = double(allocations.count()) / frames;
     state.counters["builds/frame"] = double(gl.calls().data) / frames;
+    state.counters["uploads/frame"] = double(gl.calls().textureUploads) / frames;
 
     client->destroySurface(surface->getSurfaceBinder());
 }
 BENCHMARK(BM_Frame)
-    ->ArgNames({"w", "h", "interleaved"})
-    ->Args({480, 800, 0})
-    ->Args({480, 800, 1})
-    ->Args({1080, 1920, 0})
-    ->Args({1080, 1920, 1})
+    ->ArgNames({"w", "h", "mode"})
+    ->Args({480, 800, kSingle})
+    ->Args({480, 800, kInterleaved})
+    ->Args({480, 800, kHidden})
+    ->Args({1080, 1920, kSingle})
+    ->Args({1080, 1920, kInterleaved})
+    ->Args({1080, 1920, kHidden})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Keeps each run's time and allocations per frame to compare the modes.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.benchmark_name();
-            const size_t mode = name.find("/interleaved:");
-            if (mode == std::string::npos)
-                continue;
-            const std::string size = name.substr(0, mode);
-            const bool interleaved = name.compare(mode + 13, 1, "1") == 0;
-            Mode& m = interleaved ? mSizes[size].second : mSizes[size].first;
-            m.seconds = run.GetAdjustedRealTime();
-            auto allocs = run.counters.find("allocs/frame");
-            m.allocs = allocs == run.counters.end() ? 0 : double(allocs->second);
-            m.seen = true;
-        }
-    }
+enum Piece { kNothing = 0, kStencilClear = 1, kMaskPass = 2, kTwoViews = 3 };
 
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto& entry : mSizes) {
-            const Mode& single = entry.second.first;
-            const Mode& inter = entry.second.second;
-            if (!single.seen || !inter.seen || single.seconds <= 0)
-                continue;
-            std::printf("%s: interleaved / single view = %.2f; draw-path allocs/frame "
-                        "(interleaved - single) = %.2f\n",
-                        entry.first.c_str(), inter.seconds / single.seconds,
-                        inter.allocs - single.allocs);
-        }
-    }
+// A full-screen quad with the layer's texture, as the compositor draws a
+// view: texture replace, nearest filtering, no blending.
+void drawView(int w, int h)
+{
+    const GLfloat vertices[4][2] = { { 0, 0 }, { 0, GLfloat(h) }, { GLfloat(w), GLfloat(h) }, { GLfloat(w), 0 } };
+    const GLfloat texCoords[4][2] = { { 0, 1 }, { 0, 0 }, { 0.5f, 0 }, { 0.5f, 1 } };
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
 
-private:
-    struct Mode {
-        double seconds = 0;
-        double allocs = 0;
-        bool seen = false;
-    };
-    std::map<std::string, std::pair<Mode, Mode> > mSizes;
-};
+void BM_Piece(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    const Piece piece = Piece(state.range(2));
+
+    hostgl::Surface surface(w, h);
+    surface.makeCurrent();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::vector<uint32_t> pixels = slyrtest::codedBuffer(w, h);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, &pixels[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    SLyrMask mask;
+    // The display is turned by 90 degrees, as in the interleaved frame.
+    mask.setupCoords(h, w, true);
+    // The pattern the views are tested against; the first draws also
+    // compile Mesa's pipelines.
+    mask.drawStencil();
+    glEnable(GL_TEXTURE_2D);
+    drawView(w, h);
+    glDisable(GL_TEXTURE_2D);
+    glFinish();
+    surface.releaseCurrent();
+
+    for (auto _ : state) {
+        surface.makeCurrent();
+        switch (piece) {
+        case kNothing:
+            break;
+        case kStencilClear:
+            glStencilMask(1);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glStencilMask(0);
+            break;
+        case kMaskPass:
+            mask.drawStencil();
+            break;
+        case kTwoViews:
+            glEnable(GL_TEXTURE_2D);
+            glEnable(GL_STENCIL_TEST);
+            mask.configStencilOp(true);
+            drawView(w, h);
+            mask.configStencilOp(false);
+            drawView(w, h);
+            glDisable(GL_STENCIL_TEST);
+            glDisable(GL_TEXTURE_2D);
+            break;
+        }
+        glFinish();
+        surface.releaseCurrent();
+    }
+    surface.makeCurrent();
+    glDeleteTextures(1, &texture);
+    surface.releaseCurrent();
+}
+BENCHMARK(BM_Piece)
+    ->ArgNames({"w", "h", "piece"})
+    ->Args({480, 800, kNothing})
+    ->Args({480, 800, kStencilClear})
+    ->Args({480, 800, kMaskPass})
+    ->Args({480, 800, kTwoViews})
+    ->Args({1080, 1920, kNothing})
+    ->Args({1080, 1920, kStencilClear})
+    ->Args({1080, 1920, kMaskPass})
+    ->Args({1080, 1920, kTwoViews})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+std::string frameName(int w, int h, FrameMode mode)
+{
+    return "BM_Frame/w:" + std::to_string(w) + "/h:" + std::to_string(h) + "/mode:" + std::to_string(int(mode));
+}
+
+std::string pieceName(int w, int h, Piece piece)
+{
+    return "BM_Piece/w:" + std::to_string(w) + "/h:" + std::to_string(h) + "/piece:" + std::to_string(int(piece));
+}
+
+void printRows(const slyrbench::MedianReporter& r, int w, int h)
+{
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const double single = r.seconds(frameName(w, h, kSingle));
+    const double inter = r.seconds(frameName(w, h, kInterleaved));
+    const double fixed = r.seconds(frameName(w, h, kHidden));
+    const double nothing = r.seconds(pieceName(w, h, kNothing));
+    const double clear = r.seconds(pieceName(w, h, kStencilClear)) - nothing;
+    const double maskPass = r.seconds(pieceName(w, h, kMaskPass)) - nothing;
+    const double lines = maskPass - clear;
+    const double views = r.seconds(pieceName(w, h, kTwoViews)) - nothing;
+    if (single <= 0 || inter <= 0 || fixed <= 0 || nothing <= 0) {
+        slyrbench::rowMissing("frame " + size + ": interleaved / sum of its parts", "a frame failed", true);
+        return;
+    }
+    slyrbench::row("frame " + size + ": interleaved / single view [llvmpipe]", inter / single);
+    slyrbench::row("  parts in single-view frames: fixed platform cost [llvmpipe]", fixed / single);
+    slyrbench::row("  parts in single-view frames: lines [llvmpipe]", lines / single);
+    slyrbench::row("  parts in single-view frames: two stencil-tested views [llvmpipe]", views / single);
+    slyrbench::row("  parts in single-view frames: stencil clear [llvmpipe]", clear / single);
+    slyrbench::rowAtMost("frame " + size + ": interleaved / sum of its parts", inter / (fixed + clear + lines + views), 1.10);
+    slyrbench::rowEquals("frame " + size + ": mask rebuilds per interleaved frame",
+                         r.counter(frameName(w, h, kInterleaved), "builds/frame"), 0);
+    slyrbench::row("frame " + size + ": texture uploads per unchanged frame",
+                   r.counter(frameName(w, h, kInterleaved), "uploads/frame"));
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    slyrbench::MedianReporter reporter;
+    if (!slyrbench::runAll(&argc, argv, &reporter))
         return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    printRows(reporter, 480, 800);
+    printRows(reporter, 1080, 1920);
     return 0;
 }

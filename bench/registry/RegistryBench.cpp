@@ -1,15 +1,18 @@
 // The stereo registry's per-frame and per-transaction costs.
 //
 // BM_SetLyrPanelUnchanged: setLyrPanel after a composition in which nothing
-// changed, with 1, 4 and 16 registered visible stereo layers. Beside its
-// time it reports, measured in the same run and the same way, the cost of
-// the floor it cannot go below (one uncontended lock and unlock plus one
-// weak promotion per layer) and the ratio of the two; and the allocations
-// and panel device calls per call, both of which must be 0.
+// changed, with 1, 4 and 16 registered visible stereo layers; beside its
+// time, its allocations and panel device calls per call, both of which must
+// be 0.
+// BM_ScanFloor: what such a call cannot go below, on the same scene: one
+// uncontended lock and unlock, and per layer one weak promotion and one
+// visibility read (the published bounds). The two alternate in random
+// order over the repetitions; the row is the ratio of their medians.
 //
 // BM_StereoTransaction: one 8888 transaction for a registered layer that
 // keeps its values: the lookup, the registry update and the panel check.
 
+#include <slyrbench/Table.h>
 #include <slyrtest/Allocations.h>
 #include <slyrtest/Harness.h>
 
@@ -20,8 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <string>
 #include <vector>
 
 using namespace android;
@@ -50,54 +52,36 @@ struct StereoScene {
     std::vector<TestSurface> surfaces;
 };
 
-// Best of a few rounds of reps calls, in ns per call.
-template <typename F>
-double nsPerCall(F f, int reps)
-{
-    double best = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < reps; ++i)
-            f();
-        const std::chrono::duration<double, std::nano> took =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / reps);
-    }
-    return best;
-}
-
 void BM_SetLyrPanelUnchanged(benchmark::State& state)
 {
     StereoScene scene(int(state.range(0)));
     SLyrSurfaceFlinger* const flinger = scene.h.flinger().get();
-
     const slyrtest::AllocationScope allocations;
     for (auto _ : state)
         flinger->setLyrPanel();
     const double n = double(state.iterations());
     state.counters["allocs/call"] = double(allocations.count()) / n;
     state.counters["device/call"] = double(hostdevice::panelEvents().size()) / n;
+}
+BENCHMARK(BM_SetLyrPanelUnchanged)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16);
 
+void BM_ScanFloor(benchmark::State& state)
+{
+    StereoScene scene(int(state.range(0)));
     std::vector<wp<LayerBase> > weak;
     for (const TestSurface& s : scene.surfaces)
         weak.push_back(s.layer);
     Mutex lock;
-    const int reps = 100000;
-    const double panel = nsPerCall([&] { flinger->setLyrPanel(); }, reps);
-    const double floor = nsPerCall(
-        [&] {
-            Mutex::Autolock _l(lock);
-            for (const wp<LayerBase>& w : weak) {
-                const sp<LayerBase> strong = w.promote();
-                benchmark::DoNotOptimize(strong.get());
-            }
-        },
-        reps);
-    state.counters["panel_ns"] = panel;
-    state.counters["lock+promote_ns"] = floor;
-    state.counters["ratio"] = panel / floor;
+    for (auto _ : state) {
+        Mutex::Autolock _l(lock);
+        for (const wp<LayerBase>& w : weak) {
+            const sp<LayerBase> strong = w.promote();
+            const Rect bounds(strong->getVisibleBounds());
+            benchmark::DoNotOptimize(bounds.width() > 0 && bounds.height() > 0);
+        }
+    }
 }
-BENCHMARK(BM_SetLyrPanelUnchanged)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_ScanFloor)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16);
 
 void BM_StereoTransaction(benchmark::State& state)
 {
@@ -106,13 +90,9 @@ void BM_StereoTransaction(benchmark::State& state)
     Parcel data;
     Harness::writeStereoConfig(&data, target.binder, 1, 3, 0, ISurfaceComposer::descriptor);
     const sp<SLyrSurfaceFlinger>& flinger = scene.h.flinger();
-    uint64_t i = 0;
-    for (auto _ : state) {
+    // setLyrConfig logs a line per call; the log keeps a ring of them.
+    for (auto _ : state)
         flinger->transact(SLyrSurfaceFlinger::SET_STEREO_CONFIG, data, nullptr);
-        // setLyrConfig logs a line per call; the capture keeps them all.
-        if (++i % 4096 == 0)
-            hostlog::clear();
-    }
     state.counters["device/call"] =
         double(hostdevice::panelEvents().size()) / double(state.iterations());
 }
@@ -120,4 +100,24 @@ BENCHMARK(BM_StereoTransaction)->ArgName("layers")->Arg(1)->Arg(16);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    slyrbench::MedianReporter reporter;
+    if (!slyrbench::runAll(&argc, argv, &reporter))
+        return 1;
+    for (int n : {1, 4, 16}) {
+        const std::string panel = "BM_SetLyrPanelUnchanged/layers:" + std::to_string(n);
+        const std::string floor = "BM_ScanFloor/layers:" + std::to_string(n);
+        const std::string label = "setLyrPanel / (lock + promotions + visibility reads), N=" + std::to_string(n);
+        if (reporter.seconds(panel) <= 0 || reporter.seconds(floor) <= 0) {
+            slyrbench::rowMissing(label, "did not run", true);
+            continue;
+        }
+        slyrbench::rowAtMost(label, reporter.seconds(panel) / reporter.seconds(floor), 1.15);
+        slyrbench::rowEquals("  setLyrPanel allocations per call, N=" + std::to_string(n),
+                             reporter.counter(panel, "allocs/call"), 0);
+        slyrbench::rowEquals("  setLyrPanel panel system calls per call, N=" + std::to_string(n),
+                             reporter.counter(panel, "device/call"), 0);
+    }
+    return 0;
+}

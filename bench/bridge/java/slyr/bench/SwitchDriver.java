@@ -20,14 +20,21 @@ public final class SwitchDriver {
         return Open3d.Open3D(on, null, null, surface, false, false, classLoader);
     }
 
-    /** The same switch by reflection, looking the method up every time as the bridge does. */
+    /**
+     * The same switch by reflection, looking the method up every time as the
+     * bridge does, and writing the bridge's four log lines through the same log.
+     */
     public static int reflect(int on, Object surface) throws ReflectiveOperationException {
         forgetCallsNowAndThen();
         Method m = surface.getClass().getMethod("SetZavType", int.class, int.class, int.class);
         if (on != 0) m.invoke(surface, 1, 3, 0);
         else m.invoke(surface, 0, 0, 0);
+        logAsOpen3D(on, surface);
         return 1;
     }
+
+    /** Registered by the benchmark program. */
+    private static native void logAsOpen3D(int on, Object surface);
 
     // The phone's call record would grow without end.
     private static void forgetCallsNowAndThen() {
