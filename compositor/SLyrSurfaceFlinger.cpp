@@ -5,7 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <vector>
+#include <new>
 
 #include <android/log.h>
 
@@ -32,11 +32,11 @@ enum {
 typedef key_value_pair_t<wp<IBinder>, wp<LayerBase> > StereoEntry;
 
 // The stereo layer behind a layer, or null for any other kind of layer.
-SLyrLayer* asStereoLayer(const sp<LayerBase>& layer)
+SLyrLayer* asStereoLayer(LayerBase* layer)
 {
-    if (layer == 0 || strcmp(layer->getTypeId(), "SLyrLayer") != 0)
+    if (layer == NULL || strcmp(layer->getTypeId(), "SLyrLayer") != 0)
         return NULL;
-    return static_cast<SLyrLayer*>(layer.get());
+    return static_cast<SLyrLayer*>(layer);
 }
 
 // Visible on screen at the last composition. The bounds come as one value
@@ -46,36 +46,6 @@ bool isVisible(const LayerBase& layer)
     const Rect bounds(layer.getVisibleBounds());
     return bounds.width() > 0 && bounds.height() > 0;
 }
-
-// Strong references taken during a registry scan. They are dropped only
-// when this goes, after the stereo lock has been released: dropping the
-// last one destroys the layer, whose destructor may update the panel and so
-// scan again. The storage is kept per thread from one scan to the next, so
-// that a scan of an unchanged registry allocates nothing.
-class ScanRefs {
-public:
-    ScanRefs() { mRefs.swap(sSpare); }
-
-    ~ScanRefs()
-    {
-        mRefs.clear();
-        // A nested scan (from a destructor above) may have left its own.
-        if (mRefs.capacity() > sSpare.capacity())
-            mRefs.swap(sSpare);
-    }
-
-    void keep(const sp<LayerBase>& layer) { mRefs.push_back(layer); }
-
-private:
-    ScanRefs(const ScanRefs&);
-    ScanRefs& operator=(const ScanRefs&);
-
-    std::vector<sp<LayerBase> > mRefs;
-    // Always empty; only its capacity is kept.
-    static thread_local std::vector<sp<LayerBase> > sSpare;
-};
-
-thread_local std::vector<sp<LayerBase> > ScanRefs::sSpare;
 
 // One request on its own descriptor. False when the device did not open;
 // what the driver answers is not looked at.
@@ -91,13 +61,103 @@ bool sendPanelRequest(unsigned long request)
 
 } // namespace
 
+// Heap room for the references of a scan beyond the stack's, kept by the
+// compositor from one scan to the next so that a large unchanged registry
+// does not allocate on every frame either.
+struct SLyrSurfaceFlinger::ScanStore {
+    size_t capacity;
+
+    sp<LayerBase>* slots() { return reinterpret_cast<sp<LayerBase>*>(this + 1); }
+
+    static ScanStore* create(size_t capacity)
+    {
+        void* const raw = ::operator new[](sizeof(ScanStore) + capacity * sizeof(sp<LayerBase>));
+        ScanStore* const store = new (raw) ScanStore;
+        store->capacity = capacity;
+        return store;
+    }
+
+    // Holds no reference by then; accepts null.
+    static void destroy(ScanStore* store) { ::operator delete[](store); }
+};
+
+// Strong references taken during a registry scan. They are dropped only
+// when this goes, after the stereo lock has been released: dropping the
+// last one destroys the layer, whose destructor may update the panel and so
+// scan again, on this thread and into a store of its own.
+//
+// Each promotion is made straight into its slot, so a kept reference costs
+// no count beyond the promotion's. Up to kOnStack references live on the
+// stack; beyond that in the compositor's spare store, borrowed for the scan.
+class SLyrSurfaceFlinger::ScanRefs {
+public:
+    explicit ScanRefs(const SLyrSurfaceFlinger& flinger)
+        : mFlinger(flinger),
+          mSlots(reinterpret_cast<sp<LayerBase>*>(mStack)),
+          mCapacity(kOnStack),
+          mCount(0),
+          mHeap(NULL)
+    {
+    }
+
+    ~ScanRefs()
+    {
+        for (size_t i = 0; i < mCount; ++i)
+            mSlots[i].~sp<LayerBase>();
+        if (mHeap != NULL)
+            ScanStore::destroy(mFlinger.mScanSpare.exchange(mHeap));
+    }
+
+    // Room for n references. Called under the stereo lock with the size of
+    // the registry about to be scanned, which cannot grow during the scan.
+    void reserve(size_t n)
+    {
+        if (n <= mCapacity)
+            return;
+        ScanStore* store = mFlinger.mScanSpare.exchange(NULL);
+        if (store != NULL && store->capacity < n) {
+            ScanStore::destroy(store);
+            store = NULL;
+        }
+        if (store == NULL)
+            store = ScanStore::create((n + kOnStack - 1) / kOnStack * kOnStack);
+        mHeap = store;
+        mSlots = store->slots();
+        mCapacity = store->capacity;
+    }
+
+    // The entry's layer, kept until this goes; null when it is gone.
+    LayerBase* promote(const wp<LayerBase>& entry)
+    {
+        sp<LayerBase>* const slot = new (&mSlots[mCount]) sp<LayerBase>(entry.promote());
+        if (*slot == 0)
+            return NULL;   // a null slot holds nothing and is simply reused
+        ++mCount;
+        return slot->get();
+    }
+
+private:
+    enum { kOnStack = 16 };
+
+    ScanRefs(const ScanRefs&);
+    ScanRefs& operator=(const ScanRefs&);
+
+    const SLyrSurfaceFlinger& mFlinger;
+    sp<LayerBase>* mSlots;
+    size_t mCapacity;
+    size_t mCount;
+    ScanStore* mHeap;
+    alignas(sp<LayerBase>) unsigned char mStack[kOnStack * sizeof(sp<LayerBase>)];
+};
+
 SLyrSurfaceFlinger::SLyrSurfaceFlinger()
     : SurfaceFlinger(),
       mMask(NULL),
       mConfig(NULL),
       mOrienT(0),
       mOrienB(0),
-      mRowType(false)
+      mRowType(false),
+      mScanSpare(NULL)
 {
     mMask = new SLyrMask();
 
@@ -114,6 +174,7 @@ SLyrSurfaceFlinger::~SLyrSurfaceFlinger()
     // Nothing goes to the panel here: its state stays as last sent.
     delete mMask;
     mMask = NULL;
+    ScanStore::destroy(mScanSpare.exchange(NULL));
 }
 
 // The panel starts non-interleaved after boot: marking the interleave
@@ -145,7 +206,7 @@ status_t SLyrSurfaceFlinger::onTransact(uint32_t code, const Parcel& data, Parce
         Mutex::Autolock _l(mStateLock);
         found = getLayer_l(binder);
     }
-    SLyrLayer* const layer = asStereoLayer(found);
+    SLyrLayer* const layer = asStereoLayer(found.get());
     if (layer == NULL)
         return NO_ERROR;
 
@@ -194,15 +255,13 @@ void SLyrSurfaceFlinger::removeS3DLayer_l(const sp<LayerBase>& layer)
 
 bool SLyrSurfaceFlinger::isS3DLayerVisible_l() const
 {
-    ScanRefs refs;
+    ScanRefs refs(*this);
     Mutex::Autolock _l(mStereoLock);
     const SortedVector<StereoEntry>& registry = stereoState_l().mStereoLayers;
+    refs.reserve(registry.size());
     for (size_t i = 0; i < registry.size(); ++i) {
-        const sp<LayerBase> layer = registry[i].value.promote();
-        if (layer == 0)
-            continue;
-        refs.keep(layer);
-        if (isVisible(*layer))
+        const LayerBase* const layer = refs.promote(registry[i].value);
+        if (layer != NULL && isVisible(*layer))
             return true;
     }
     return false;
@@ -210,22 +269,22 @@ bool SLyrSurfaceFlinger::isS3DLayerVisible_l() const
 
 void SLyrSurfaceFlinger::setLyrPanel()
 {
-    ScanRefs refs;
+    ScanRefs refs(*this);
     Mutex::Autolock _l(mStereoLock);
     SLyrMask& state = stereoState_l();
 
     bool sticky = false;
     bool interleave = false;
     SortedVector<StereoEntry>& registry = state.mStereoLayers;
+    refs.reserve(registry.size());
     for (size_t i = 0; i < registry.size() && !(sticky && interleave);) {
-        const sp<LayerBase> layer = registry[i].value.promote();
-        if (layer == 0) {
+        LayerBase* const layer = refs.promote(registry[i].value);
+        if (layer == NULL) {
             // A destroyed layer never comes back; its entry only costs scans.
             registry.removeAt(i);
             continue;
         }
         ++i;
-        refs.keep(layer);
         const SLyrLayer* const stereo = asStereoLayer(layer);
         if (stereo == NULL || !isVisible(*layer))
             continue;

@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 #include <binder/IBinder.h>
 #include <binder/Parcel.h>
 #include <ui/PixelFormat.h>
@@ -72,9 +74,16 @@ protected:
     virtual ~SLyrSurfaceFlinger();
 
 private:
+    class ScanRefs;
+    struct ScanStore;
+
     // The registry and the last states, reachable only under the lock.
     SLyrMask& stereoState_l() REQUIRES(mStereoLock) { return *mMask; }
     const SLyrMask& stereoState_l() const REQUIRES(mStereoLock) { return *mMask; }
+
+    // Heap room of the last registry scan that needed more than the
+    // stack's; taken and given back whole, so it needs no lock.
+    mutable std::atomic<ScanStore*> mScanSpare;
 
     SLyrSurfaceFlinger(const SLyrSurfaceFlinger&);
     SLyrSurfaceFlinger& operator=(const SLyrSurfaceFlinger&);

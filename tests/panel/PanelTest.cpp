@@ -106,25 +106,29 @@ TEST(PanelTest, EmptyRegistrySendsNothing)
 }
 
 // Runs after every frame: with nothing changed it must cost no allocation
-// and no device call, however many layers are registered.
+// and no device call, however many layers are registered (16 is as many as
+// the scan keeps on the stack).
 TEST(PanelTest, UnchangedFrameAllocatesNothingAndLeavesTheDeviceAlone)
 {
-    Harness h;
-    std::vector<TestSurface> surfaces;
-    for (int i = 0; i < 40; ++i) {
-        surfaces.push_back(h.createSurface(32, 32));
-        Harness::place(surfaces.back(), (i % 10) * 40, (i / 10) * 40, 32, 32);
-        // Not sticky, so that every scan goes through the whole registry.
-        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
-    }
-    h.compose();
-    EXPECT_EQ(kInterleaveOn, takeTrace());
+    for (int layers : {16, 17, 40}) {
+        SCOPED_TRACE(layers);
+        Harness h;
+        std::vector<TestSurface> surfaces;
+        for (int i = 0; i < layers; ++i) {
+            surfaces.push_back(h.createSurface(32, 32));
+            Harness::place(surfaces.back(), (i % 10) * 40, (i / 10) * 40, 32, 32);
+            // Not sticky, so that every scan goes through the whole registry.
+            ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
+        }
+        h.compose();
+        EXPECT_EQ(kInterleaveOn, takeTrace());
 
-    const slyrtest::AllocationScope allocations;
-    for (int i = 0; i < 10; ++i)
-        h.flinger()->setLyrPanel();
-    EXPECT_EQ(0u, allocations.count());
-    EXPECT_EQ(kNothing, takeTrace());
+        const slyrtest::AllocationScope allocations;
+        for (int i = 0; i < 10; ++i)
+            h.flinger()->setLyrPanel();
+        EXPECT_EQ(0u, allocations.count());
+        EXPECT_EQ(kNothing, takeTrace());
+    }
 }
 
 // One stereo layer, visible, set by one transaction; what the next

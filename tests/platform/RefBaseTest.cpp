@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
 using namespace android;
 
 namespace {
@@ -86,6 +91,54 @@ TEST(RefBaseTest, KeyedPairsReplaceAndRemoveByKey)
     map.add(5, 50);
     EXPECT_EQ(50, map.valueFor(5));
     EXPECT_EQ(-1, map.valueFor(6));
+}
+
+// Many items in shuffled order (the storage grows several times), removals
+// from the front, middle and back, an item of the vector itself added and
+// removed again, and copies; against a std::set of the same keys. Strong
+// references as values show any item copied without being destroyed.
+TEST(RefBaseTest, SortedVectorKeepsOrderThroughGrowthShiftsAndCopies)
+{
+    bool destroyed = false, promoted = false;
+    const sp<Probe> probe = new Probe(&destroyed, &promoted);
+    typedef key_value_pair_t<int, sp<Probe> > Item;
+    std::vector<int> keys(100);
+    for (int i = 0; i < 100; ++i)
+        keys[size_t(i)] = i * 3;
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+
+    SortedVector<Item> v;
+    std::set<int> model;
+    for (int k : keys) {
+        v.add(Item(k, probe));
+        model.insert(k);
+    }
+    for (int k : {0, 297, 150, 151}) {
+        EXPECT_EQ(model.count(k) != 0, v.remove(Item(k)) >= 0) << k;
+        model.erase(k);
+    }
+    v.add(v[v.size() - 1]);
+    v.remove(v[0]);
+    model.erase(model.begin());
+    const SortedVector<Item> copy(v);
+    SortedVector<Item> assigned;
+    assigned.add(Item(-1, probe));
+    assigned = v;
+
+    const SortedVector<Item>* const all[] = {&v, &copy, &assigned};
+    for (const SortedVector<Item>* c : all) {
+        ASSERT_EQ(model.size(), c->size());
+        size_t i = 0;
+        for (int k : model) {
+            EXPECT_EQ(k, (*c)[i].key);
+            EXPECT_EQ(probe, (*c)[i].value);
+            ++i;
+        }
+    }
+    EXPECT_EQ(int32_t(1 + 3 * model.size()), probe->getStrongCount());
+    v.clear();
+    EXPECT_TRUE(v.isEmpty());
+    EXPECT_EQ(int32_t(1 + 2 * model.size()), probe->getStrongCount());
 }
 
 } // namespace
