@@ -49,7 +49,7 @@ TEST(Options, TakesEveryOption)
     Options options;
     std::string error;
     ASSERT_TRUE(parseOptions({"--config", "a.cfg", "--input", "b.png", "--size", "320x240",
-                              "--rotation", "270", "--out", "pics"},
+                              "--rotation", "270", "--out", "pics", "--timings"},
                              &options, &error))
         << error;
     EXPECT_EQ(options.config, "a.cfg");
@@ -58,6 +58,7 @@ TEST(Options, TakesEveryOption)
     EXPECT_EQ(options.height, 240);
     EXPECT_EQ(options.rotation, 270);
     EXPECT_EQ(options.out, "pics");
+    EXPECT_TRUE(options.timings);
 
     Options defaults;
     ASSERT_TRUE(parseOptions({}, &defaults, &error));

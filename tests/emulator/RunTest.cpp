@@ -162,8 +162,12 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
     ASSERT_TRUE(writePng((mDir / "in.png").string(), input, &error)) << error;
 
     const Result r = run("--config " + (mDir / "slyr.cfg").string() + " --input " +
-                         (mDir / "in.png").string() + " --rotation 90 --size 320x200 --out " + out());
+                         (mDir / "in.png").string() + " --rotation 90 --size 320x200 --timings --out " + out());
     ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* part : {"jvm-start", "gl-setup", "drawing", "png-writing", "total"})
+        EXPECT_TRUE(std::regex_search(r.output, std::regex(std::string("\ntiming ") + part +
+                                                           " [0-9]+\\.[0-9]{6}\n")))
+            << part << "\n" << r.output;
     // One orientation: the steps are boot, on, single and off.
     for (const char* file : {"01-boot-frame.png", "02-on-frame.png", "03-single-frame.png",
                              "04-off-frame.png"})

@@ -4,6 +4,7 @@
 #include "Picture.h"
 #include "Report.h"
 #include "TestCard.h"
+#include "Timings.h"
 
 #include <DisplayDevice.h>
 #include <Layer.h>
@@ -152,7 +153,7 @@ void printRequest(unsigned long request, void*)
 
 class Run {
 public:
-    explicit Run(const Options& options) : mOptions(options) {}
+    Run(const Options& options, Timings* timings) : mOptions(options), mTimings(timings) {}
 
     void setRowType(bool rowType) { mRowType = rowType; }
 
@@ -173,7 +174,12 @@ public:
     bool end(const sp<SLyrSurfaceFlinger>& flinger, const sp<DisplayDevice>& hw,
              const sp<LayerBaseClient>& surface, std::string* error)
     {
-        flinger->composeNow();
+        Picture frame(int(hw->getWidth()), int(hw->getHeight()));
+        {
+            Timings::Scope drawing(mTimings, Timings::Drawing);
+            flinger->composeNow();
+            frame.pixels = hw->readPixels();
+        }
         Step& s = mCurrent;
         if (surface != 0 && std::string(surface->getTypeId()) == "SLyrLayer") {
             const SLyrLayer* layer = static_cast<const SLyrLayer*>(surface.get());
@@ -197,8 +203,7 @@ public:
             }
         }
 
-        Picture frame(int(hw->getWidth()), int(hw->getHeight()));
-        frame.pixels = hw->readPixels();
+        Timings::Scope writing(mTimings, Timings::PngWriting);
         if (!writeStepPictures(mOptions.out, frame, mRowType, &s, error))
             return false;
         mSteps.push_back(s);
@@ -207,6 +212,7 @@ public:
 
     bool finish(std::string* error)
     {
+        Timings::Scope writing(mTimings, Timings::PngWriting);
         if (!writeIndex(mOptions.out, mSteps, mRowType, error))
             return false;
         std::printf("--- pictures and index.html in %s\n", mOptions.out.c_str());
@@ -215,10 +221,13 @@ public:
 
 private:
     const Options& mOptions;
+    Timings* mTimings;
     bool mRowType = true;
     std::vector<Step> mSteps;
     Step mCurrent;
 };
+
+int runTour(const Options& options, const Installation& installation, Timings* timings);
 
 int fail(const std::string& message)
 {
@@ -229,6 +238,17 @@ int fail(const std::string& message)
 } // namespace
 
 int runEmulator(const Options& options, const Installation& installation)
+{
+    Timings timings;
+    const int status = runTour(options, installation, &timings);
+    if (options.timings)
+        timings.print(stdout);
+    return status;
+}
+
+namespace {
+
+int runTour(const Options& options, const Installation& installation, Timings* timings)
 {
     std::string error;
     std::string config = kDefaultConfig;
@@ -264,11 +284,16 @@ int runEmulator(const Options& options, const Installation& installation)
                 config.c_str());
     if (!config.empty() && config.back() != '\n')
         std::printf("\n");
-    Run run(options);
+    Run run(options, timings);
     run.begin("boot", options.rotation < 0 ? 90 : options.rotation);
-    sp<SLyrSurfaceFlinger> flinger = new SLyrSurfaceFlinger();
+    sp<SLyrSurfaceFlinger> flinger;
+    sp<DisplayDevice> hw;
+    {
+        Timings::Scope setup(timings, Timings::GlSetup);
+        flinger = new SLyrSurfaceFlinger();
+        hw = flinger->addDisplay(uint32_t(options.width), uint32_t(options.height));
+    }
     run.setRowType(flinger->mRowType);
-    sp<DisplayDevice> hw = flinger->addDisplay(uint32_t(options.width), uint32_t(options.height));
     if (flinger->startCompositionThread() != NO_ERROR)
         return fail("the composition thread did not start");
     {
@@ -291,8 +316,12 @@ int runEmulator(const Options& options, const Installation& installation)
         // 2. The application process starts with the device's framework,
         // 3. finds the 3D switch and turns stereo on.
         run.begin("on", firstRotation);
-        if (!app.start(installation.classPath, installation.libraryPath, &device, &error) ||
-            !app.launch(options.width, options.height, &error)) {
+        bool started;
+        {
+            Timings::Scope jvm(timings, Timings::JvmStart);
+            started = app.start(installation.classPath, installation.libraryPath, &device, &error);
+        }
+        if (!started || !app.launch(options.width, options.height, &error)) {
             status = fail(error);
         } else {
             const int brand = app.detect();
@@ -343,5 +372,7 @@ int runEmulator(const Options& options, const Installation& installation)
     hostlog::setEcho(nullptr);
     return status;
 }
+
+} // namespace
 
 } // namespace slyremu

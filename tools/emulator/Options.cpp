@@ -19,6 +19,8 @@ const char* usage()
            "  --size WxH        display size in pixels (default 480x800)\n"
            "  --rotation DEG    one orientation (0, 90, 180 or 270) instead of the tour\n"
            "  --out DIR         where the pictures go (default out/)\n"
+           "  --timings         after the run, print \"timing PART SECONDS\" for jvm-start,\n"
+           "                    gl-setup, drawing, png-writing and total\n"
            "  --help            this text\n";
 }
 
@@ -51,6 +53,10 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             options->help = true;
+            continue;
+        }
+        if (arg == "--timings") {
+            options->timings = true;
             continue;
         }
         const bool takesValue = arg == "--config" || arg == "--input" || arg == "--size" ||

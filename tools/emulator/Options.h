@@ -13,6 +13,7 @@ struct Options {
     int height = 800;
     int rotation = -1;    // -1: the tour through 0, 90, 180 and 270
     std::string out = "out";
+    bool timings = false; // print where the run's time went
     bool help = false;
 };
 
