@@ -1,4 +1,5 @@
 #include <SurfaceFlinger.h>
+#include <Transform.h>
 
 #include <binder/Binder.h>
 #include <slyrtest/GlCalls.h>
@@ -173,6 +174,92 @@ TEST_F(CompositionTest, OnlyANewBufferIsUploaded)
         EXPECT_TRUE(probeRect(image, leftArea, step.leftShows)) << step.what;
         EXPECT_TRUE(probeRect(image, rightArea, step.rightShows)) << step.what;
     }
+}
+
+// A display that turns its layers: a full-screen layer laid out at the
+// turned size lands on the panel turned, each corner of the picture in the
+// panel's corner the rotation takes it to; the panel keeps its own size.
+TEST_F(CompositionTest, RotationTurnsLayersIntoThePanelsFrame)
+{
+    struct Corners {
+        uint32_t topLeft, topRight, bottomLeft, bottomRight;   // as the panel shows them
+    };
+    const struct {
+        const char* what;
+        uint32_t orientation;
+        Corners panel;
+    } cases[] = {
+        {"0", Transform::ROT_0, {kRed, kGreen, kBlue, kWhite}},
+        {"90", Transform::ROT_90, {kBlue, kRed, kWhite, kGreen}},
+        {"180", Transform::ROT_180, {kWhite, kBlue, kGreen, kRed}},
+        {"270", Transform::ROT_270, {kGreen, kWhite, kRed, kBlue}},
+    };
+    hw->setRotatesLayers(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool quarter = (c.orientation & Transform::ROT_90) != 0;
+        const uint32_t w = quarter ? 800 : 480, h = quarter ? 480 : 800;
+        // The picture's corners: red top-left, green top-right, blue
+        // bottom-left, white bottom-right.
+        std::vector<uint32_t> pixels(size_t(w) * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                pixels[size_t(y) * w + x] =
+                    y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
+        sp<Layer> layer = plain(w, h, kBlack);
+        ASSERT_EQ(NO_ERROR, layer->postBuffer(pixels, w, h));
+        layer->setSize(w, h);
+        ASSERT_EQ(NO_ERROR, hw->setOrientation(c.orientation));
+        flinger->composeNow();
+
+        EXPECT_EQ(480, hw->getWidth());
+        EXPECT_EQ(800, hw->getHeight());
+        EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(0, 0, 480, 800));
+        Image image(hw->getSurface());
+        EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 400, 240, 400}, c.panel.topLeft));
+        EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 400, 240, 400}, c.panel.topRight));
+        EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 0, 240, 400}, c.panel.bottomLeft));
+        EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 0, 240, 400}, c.panel.bottomRight));
+        client->destroySurface(layer->getSurfaceBinder());
+        made.pop_back();
+    }
+}
+
+// Off (the default), the orientation is only reported: the layer stays
+// where its position says.
+TEST_F(CompositionTest, WithoutTurningLayersTheOrientationIsOnlyReported)
+{
+    sp<Layer> layer = plain(8, 8, kRed);
+    layer->setPosition(10, 20);
+    layer->setSize(100, 50);
+    ASSERT_EQ(NO_ERROR, hw->setOrientation(Transform::ROT_90));
+    flinger->composeNow();
+    EXPECT_EQ(uint32_t(Transform::ROT_90), hw->getTransform().getOrientation());
+    EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(10, 20, 110, 70));
+    // An offset layer turned: its rectangle turns about the panel.
+    hw->setRotatesLayers(true);
+    flinger->composeNow();
+    EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(480 - 70, 10, 480 - 20, 110));
+}
+
+// A relayout gives the layer and its buffers the new size; the next frame
+// of that size is drawn at it.
+TEST_F(CompositionTest, ResizeTakesTheNewSizeForLayerAndBuffers)
+{
+    sp<Layer> layer = plain(480, 800, kRed);
+    layer->setSize(480, 800);
+    flinger->composeNow();
+    EXPECT_EQ(BAD_VALUE, layer->resize(0, 10));
+    EXPECT_EQ(BAD_VALUE, layer->resize(10, 4097));
+    ASSERT_EQ(NO_ERROR, layer->resize(240, 100));
+    EXPECT_EQ(240u, layer->getBufferWidth());
+    EXPECT_EQ(100u, layer->getBufferHeight());
+    ASSERT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(240 * 100, kGreen), 240, 100));
+    flinger->composeNow();
+    EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(0, 0, 240, 100));
+    Image image(hw->getSurface());
+    EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 700, 240, 100}, kGreen));
+    EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 0, 240, 700}, kBlack));
 }
 
 } // namespace

@@ -30,6 +30,8 @@ public:
     DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32_t layerStack = 0);
 
     int32_t getDisplayId() const { return mId; }
+    // The panel's native size, whatever the rotation: GL rows and columns
+    // are the panel's own.
     int getWidth() const { return mWidth; }
     int getHeight() const { return mHeight; }
     Rect getBounds() const { return Rect(mWidth, mHeight); }
@@ -40,6 +42,17 @@ public:
     // Any thread: 0, 4, 3 or 7 (0, 90, 180, 270 degrees); the next
     // composition takes it over. BAD_VALUE for other codes.
     status_t setOrientation(uint32_t orientation);
+
+    // Whether composition turns layers by the rotation into the panel's
+    // frame, as the platform does; off by default, so that a layer is drawn
+    // where its position says whatever orientation code the display
+    // reports. Any thread; the next composition takes it over.
+    void setRotatesLayers(bool rotates);
+    bool rotatesLayers() const { return mRotatesLayers; }
+    // A point or rectangle of the (rotated) display in the panel's frame,
+    // for the current composition; composition thread.
+    void toPanel(float out[2], float x, float y) const;
+    Rect toPanel(const Rect& r) const;
 
     // Colour read back after composition, 0xAABBGGRR words, row 0 the GL
     // bottom row. Waits for a composition of this display in progress.
@@ -83,6 +96,9 @@ private:
 
     mutable Mutex mPendingLock;
     uint32_t mPendingOrientation GUARDED_BY(mPendingLock);
+    bool mPendingRotates GUARDED_BY(mPendingLock);
+    // Composition thread.
+    bool mRotatesLayers;
     std::vector<HwcRecord> mHwcLayers GUARDED_BY(mPendingLock);
 };
 

@@ -37,6 +37,12 @@ public:
     virtual const char* getTypeId() const { return "Layer"; }
     virtual void latchState();
 
+    // A relayout of the window: the layer and its buffers take the new size
+    // (a full-screen window when the display turns); the client then posts
+    // a frame of that size, which is a new buffer like any other. BAD_VALUE
+    // for a size the buffers cannot have.
+    status_t resize(uint32_t w, uint32_t h);
+
     // ---- host: what the client does ----
     // A new frame: w x h words 0xAABBGGRR (bytes R, G, B, A), first row the
     // top row of the picture. BAD_VALUE when the size does not match.

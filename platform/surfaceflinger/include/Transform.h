@@ -7,8 +7,9 @@
 
 namespace android {
 
-// A display's rotation, as orientation flags. On the host only the
-// orientation is kept; it is reported, not applied to layer geometry.
+// A display's rotation, as orientation flags, and the panel's native size
+// the rotation turns into. Points are display coordinates (origin top-left,
+// y down): a point of the rotated display maps to the panel's own frame.
 class Transform {
 public:
     enum orientation_flags {
@@ -21,8 +22,10 @@ public:
         ROT_INVALID = 0x00000080,
     };
 
-    Transform() : mOrientation(ROT_0) {}
-    explicit Transform(uint32_t orientation) : mOrientation(ROT_0) { set(orientation); }
+    Transform() : mOrientation(ROT_0), mWidth(0), mHeight(0) {}
+    explicit Transform(uint32_t orientation) : mOrientation(ROT_0), mWidth(0), mHeight(0) {
+        set(orientation);
+    }
 
     // Flags 0 to 7; BAD_VALUE (and no change) for anything else.
     status_t set(uint32_t orientation) {
@@ -31,10 +34,37 @@ public:
         mOrientation = orientation;
         return NO_ERROR;
     }
+    // The same, turning into a panel of w x h.
+    status_t set(uint32_t orientation, int w, int h) {
+        if (orientation > 7)
+            return BAD_VALUE;
+        mOrientation = orientation;
+        mWidth = w;
+        mHeight = h;
+        return NO_ERROR;
+    }
     uint32_t getOrientation() const { return mOrientation; }
+
+    // Turns a quarter first, then mirrors: ROT_180 mirrors both ways and
+    // ROT_270 is ROT_90 turned half a turn further.
+    void transform(float out[2], float x, float y) const {
+        float px = x, py = y;
+        if (mOrientation & ROT_90) {
+            px = float(mWidth) - y;
+            py = x;
+        }
+        if (mOrientation & FLIP_H)
+            px = float(mWidth) - px;
+        if (mOrientation & FLIP_V)
+            py = float(mHeight) - py;
+        out[0] = px;
+        out[1] = py;
+    }
 
 private:
     uint32_t mOrientation;
+    int mWidth;
+    int mHeight;
 };
 
 } // namespace android

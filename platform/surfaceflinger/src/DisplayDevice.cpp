@@ -12,7 +12,9 @@ DisplayDevice::DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32
       mHeight(int(height)),
       mLayerStack(layerStack),
       mSurface(new hostgl::Surface(int(width), int(height))),
-      mPendingOrientation(Transform::ROT_0)
+      mPendingOrientation(Transform::ROT_0),
+      mPendingRotates(false),
+      mRotatesLayers(false)
 {
 }
 
@@ -38,11 +40,37 @@ status_t DisplayDevice::setOrientation(uint32_t orientation)
     return NO_ERROR;
 }
 
+void DisplayDevice::setRotatesLayers(bool rotates)
+{
+    Mutex::Autolock _l(mPendingLock);
+    mPendingRotates = rotates;
+}
+
+void DisplayDevice::toPanel(float out[2], float x, float y) const
+{
+    if (mRotatesLayers) {
+        mTransform.transform(out, x, y);
+    } else {
+        out[0] = x;
+        out[1] = y;
+    }
+}
+
+Rect DisplayDevice::toPanel(const Rect& r) const
+{
+    float a[2], b[2];
+    toPanel(a, float(r.left), float(r.top));
+    toPanel(b, float(r.right), float(r.bottom));
+    return Rect(int32_t(a[0] < b[0] ? a[0] : b[0]), int32_t(a[1] < b[1] ? a[1] : b[1]),
+                int32_t(a[0] < b[0] ? b[0] : a[0]), int32_t(a[1] < b[1] ? b[1] : a[1]));
+}
+
 void DisplayDevice::beginComposition()
 {
     {
         Mutex::Autolock _l(mPendingLock);
-        mTransform.set(mPendingOrientation);
+        mTransform.set(mPendingOrientation, mWidth, mHeight);
+        mRotatesLayers = mPendingRotates;
     }
     mSurface->makeCurrent();
 }

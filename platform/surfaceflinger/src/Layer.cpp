@@ -64,6 +64,19 @@ status_t Layer::setBuffers(uint32_t w, uint32_t h, PixelFormat format, uint32_t 
     return NO_ERROR;
 }
 
+status_t Layer::resize(uint32_t w, uint32_t h)
+{
+    if (w == 0 || h == 0 || w > kMaxBufferSide || h > kMaxBufferSide)
+        return BAD_VALUE;
+    {
+        Mutex::Autolock _l(mBufferLock);
+        mWidth = w;
+        mHeight = h;
+    }
+    setSize(w, h);
+    return NO_ERROR;
+}
+
 status_t Layer::postBuffer(const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h)
 {
     if (w == 0 || h == 0 || w > kMaxBufferSide || h > kMaxBufferSide ||

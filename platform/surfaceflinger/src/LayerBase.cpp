@@ -110,15 +110,15 @@ void LayerBase::computeGeometry(const sp<const DisplayDevice>& hw, LayerMesh* me
     const Rect b(computeBounds());
     const GLfloat hwh = GLfloat(hw->getHeight());
     // Corners in the order top-left, bottom-left, bottom-right, top-right
-    // of the picture; GL's y grows upwards.
-    mesh->mVertices[0][0] = GLfloat(b.left);
-    mesh->mVertices[0][1] = hwh - GLfloat(b.top);
-    mesh->mVertices[1][0] = GLfloat(b.left);
-    mesh->mVertices[1][1] = hwh - GLfloat(b.bottom);
-    mesh->mVertices[2][0] = GLfloat(b.right);
-    mesh->mVertices[2][1] = hwh - GLfloat(b.bottom);
-    mesh->mVertices[3][0] = GLfloat(b.right);
-    mesh->mVertices[3][1] = hwh - GLfloat(b.top);
+    // of the picture, turned into the panel's frame; GL's y grows upwards.
+    const int32_t corners[4][2] = {
+        {b.left, b.top}, {b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}};
+    for (int i = 0; i < 4; ++i) {
+        float p[2];
+        hw->toPanel(p, float(corners[i][0]), float(corners[i][1]));
+        mesh->mVertices[i][0] = GLfloat(p[0]);
+        mesh->mVertices[i][1] = hwh - GLfloat(p[1]);
+    }
     mesh->mNumVertices = 4;
 }
 

@@ -249,7 +249,7 @@ void SurfaceFlinger::composeDisplay(const sp<DisplayDevice>& hw,
         Region region;
         if (!(s.flags & LayerBase::eLayerHidden) && s.alpha != 0) {
             Rect bounds;
-            if (layer->computeBounds().intersect(screen, &bounds)) {
+            if (hw->toPanel(layer->computeBounds()).intersect(screen, &bounds)) {
                 region.set(bounds);
                 region.subtractSelf(aboveOpaque);
                 if (layer->isOpaque() && s.alpha == 0xFF)
