@@ -3,5 +3,11 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
-bash "$top/scripts/build.sh" "$top/build/plain" "" >/dev/null
-exec "$top/build/plain/tools/emulator/slyr-emulator" "$@"
+tree=$top/build/plain
+if [ -f "$tree/build.ninja" ]; then
+  # Warm: Ninja re-runs CMake by itself when a CMake file changed.
+  cmake --build "$tree" -j "$(nproc)" >/dev/null
+else
+  bash "$top/scripts/build.sh" "$tree" "" >/dev/null
+fi
+exec "$tree/tools/emulator/slyr-emulator" "$@"

@@ -6,6 +6,8 @@
 #include "TestCard.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <csetjmp>
 
 #include <cstdio>
 #include <filesystem>
@@ -133,6 +135,37 @@ TEST(Png, RoundTripKeepsPixelsAndOrientation)
     EXPECT_FALSE(readPng((dir / "missing.png").string(), &back, &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
     std::filesystem::remove_all(dir);
+}
+
+// A 16-bit picture without gAMA or sRGB keeps its colours: its samples are
+// sRGB like every other picture's, not linear light.
+TEST(Png, SixteenBitPictureKeepsItsColours)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("slyr-16bit-" + std::to_string(::getpid()) + ".png")).string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_EQ(0, setjmp(png_jmpbuf(png)));
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 2, 1, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // (200, 40, 40) and (40, 60, 200), each byte doubled to 16 bits, big-endian.
+    png_byte row[12] = {200, 200, 40, 40, 40, 40, 40, 40, 60, 60, 200, 200};
+    png_write_row(png, row);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+
+    Picture p;
+    std::string error;
+    ASSERT_TRUE(readPng(path, &p, &error)) << error;
+    std::remove(path.c_str());
+    ASSERT_EQ(p.width, 2);
+    EXPECT_EQ(p.at(0, 0), rgba(200, 40, 40));
+    EXPECT_EQ(p.at(1, 0), rgba(40, 60, 200));
 }
 
 } // namespace

@@ -10,17 +10,19 @@ SurfaceHost* gHost = nullptr;
 
 jlong nativeCreate(JNIEnv*, jclass, jint width, jint height)
 {
-    return gHost->createSurface(width, height);
+    return gHost != nullptr ? gHost->createSurface(width, height) : 0;
 }
 
 void nativeSetZavType(JNIEnv*, jclass, jlong surface, jint on, jint type, jint swap)
 {
-    gHost->setZavType(surface, on, type, swap);
+    if (gHost != nullptr)
+        gHost->setZavType(surface, on, type, swap);
 }
 
 void nativeRelease(JNIEnv*, jclass, jlong surface)
 {
-    gHost->releaseSurface(surface);
+    if (gHost != nullptr)
+        gHost->releaseSurface(surface);
 }
 
 const JNINativeMethod kSurfaceMethods[] = {
@@ -45,6 +47,11 @@ AppRuntime::~AppRuntime()
     if (mVm != nullptr)
         mVm->DestroyJavaVM();
     gHost = nullptr;
+}
+
+void AppRuntime::setHost(SurfaceHost* host)
+{
+    gHost = host;
 }
 
 bool AppRuntime::failed(const char* what, std::string* error)
@@ -95,6 +102,14 @@ bool AppRuntime::start(const std::string& classPath, const std::string& libraryP
 
 bool AppRuntime::launch(int width, int height, std::string* error)
 {
+    if (mApp != nullptr) {
+        mEnv->DeleteGlobalRef(mApp);
+        mApp = nullptr;
+    }
+    if (mAppClass != nullptr) {
+        mEnv->DeleteGlobalRef(mAppClass);
+        mAppClass = nullptr;
+    }
     jclass cls = mEnv->FindClass("com/Norwil/sample/StereoCard");
     if (cls == nullptr)
         return failed("application class com.Norwil.sample.StereoCard not found", error);

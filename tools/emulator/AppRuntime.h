@@ -33,7 +33,13 @@ public:
     bool start(const std::string& classPath, const std::string& libraryPath, SurfaceHost* host,
                std::string* error);
 
-    // The sample application: constructs it, then forwards to its methods.
+    // Where the surface natives go from now on (one device per scenario).
+    static void setHost(SurfaceHost* host);
+
+    bool started() const { return mVm != nullptr; }
+
+    // The sample application: constructs it (again for each scenario), then
+    // forwards to its methods.
     bool launch(int width, int height, std::string* error);
     int detect();
     int stereo(bool on, bool keepSingle);

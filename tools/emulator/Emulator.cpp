@@ -1,30 +1,20 @@
 #include "Emulator.h"
 
 #include "AppRuntime.h"
+#include "Device.h"
+#include "Input.h"
+#include "Panel.h"
 #include "Picture.h"
 #include "Report.h"
+#include "Scenarios.h"
 #include "TestCard.h"
 #include "Timings.h"
 
-#include <DisplayDevice.h>
-#include <Layer.h>
-#include <SLyrLayer.h>
-#include <SLyrMask.h>
-#include <SLyrSurfaceFlinger.h>
-#include <Transform.h>
-
-#include <binder/Parcel.h>
-#include <gui/ISurfaceComposer.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-
-using namespace android;
 
 namespace slyremu {
 
@@ -41,102 +31,6 @@ const char* requestName(unsigned long request)
     }
 }
 
-uint32_t orientationCode(int degrees)
-{
-    switch (degrees) {
-    case 90: return Transform::ROT_90;
-    case 180: return Transform::ROT_180;
-    case 270: return Transform::ROT_270;
-    default: return Transform::ROT_0;
-    }
-}
-
-bool readText(const std::string& path, std::string* text, std::string* error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read the configuration " + path;
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    *text = all.str();
-    return true;
-}
-
-// The device side of the own platform's android.view.Surface: surfaces are
-// made through the compositor's client and SetZavType is carried to the
-// compositor as its control transaction, as the framework does over binder.
-class Device : public SurfaceHost {
-public:
-    Device(const sp<SLyrSurfaceFlinger>& flinger, const Picture& content)
-        : mFlinger(flinger), mClient(flinger->createConnection()), mContent(content) {}
-
-    int64_t createSurface(int width, int height) override
-    {
-        status_t err = NO_ERROR;
-        sp<LayerBaseClient> layer =
-            mClient->createSurface(uint32_t(width), uint32_t(height), PIXEL_FORMAT_RGBA_8888, 0, &err);
-        if (layer == 0)
-            return 0;
-        const Picture picture = resized(mContent, width, height);
-        // Client buffers run top-down; pictures here run bottom-up.
-        std::vector<uint32_t> rows(picture.pixels.size());
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                rows[size_t(y) * width + x] = picture.at(x, height - 1 - y);
-        static_cast<Layer*>(layer.get())->postBuffer(rows, uint32_t(width), uint32_t(height));
-        layer->setPosition(0, 0);
-        layer->setSize(uint32_t(width), uint32_t(height));
-        const int64_t handle = ++mLastHandle;
-        mSurfaces[handle] = layer;
-        return handle;
-    }
-
-    void setZavType(int64_t surface, int32_t on, int32_t type, int32_t swap) override
-    {
-        auto it = mSurfaces.find(surface);
-        if (it == mSurfaces.end())
-            return;
-        Parcel data, reply;
-        data.writeInterfaceToken(ISurfaceComposer::descriptor);
-        data.writeStrongBinder(it->second->getSurfaceBinder());
-        data.writeInt32(on);
-        data.writeInt32(type);
-        data.writeInt32(swap);
-        sp<IBinder> composer = mFlinger;
-        composer->transact(8888, data, &reply);
-    }
-
-    void releaseSurface(int64_t surface) override
-    {
-        auto it = mSurfaces.find(surface);
-        if (it == mSurfaces.end())
-            return;
-        mClient->destroySurface(it->second->getSurfaceBinder());
-        mSurfaces.erase(it);
-    }
-
-    sp<LayerBaseClient> firstSurface() const
-    {
-        return mSurfaces.empty() ? sp<LayerBaseClient>() : mSurfaces.begin()->second;
-    }
-
-    void releaseAll()
-    {
-        while (!mSurfaces.empty())
-            releaseSurface(mSurfaces.begin()->first);
-        mClient.clear();
-    }
-
-private:
-    sp<SLyrSurfaceFlinger> mFlinger;
-    sp<Client> mClient;
-    Picture mContent;
-    std::map<int64_t, sp<LayerBaseClient> > mSurfaces;
-    int64_t mLastHandle = 0;
-};
-
 std::string requestLine(unsigned long request)
 {
     char line[96];
@@ -151,88 +45,299 @@ void printRequest(unsigned long request, void*)
     std::fflush(stdout);
 }
 
-class Run {
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "slyr-emulator: %s\n", message.c_str());
+    return 1;
+}
+
+const char* const kViewNames[2] = {"the left view", "the right view"};
+
+std::string eyesText(const EyePictures& eyes, const Picture& buffer, int degrees)
+{
+    if (buffer.empty())
+        return "";
+    const int left = viewShown(eyes.left, buffer);
+    const int right = viewShown(eyes.right, buffer);
+    if (!eyes.separated)
+        return "held at " + std::to_string(degrees) +
+               "\u00b0 the barrier does not part the eyes: both see the whole frame";
+    if (left == 0 && right == 1)
+        return "left eye: the left view, right eye: the right view";
+    if (left == 1 && right == 0)
+        return "views exchanged: the left eye sees the right view and the right eye the left "
+               "view (the configuration does not match the panel)";
+    auto one = [](int v) { return v < 0 ? std::string("both views or neither") : kViewNames[v]; };
+    return "left eye: " + one(left) + ", right eye: " + one(right);
+}
+
+// One scenario, from boot to the last step, on a device of its own.
+class Tour {
 public:
-    Run(const Options& options, Timings* timings) : mOptions(options), mTimings(timings) {}
-
-    void setRowType(bool rowType) { mRowType = rowType; }
-
-    // Starts a step: what happens until end() belongs to it.
-    void begin(const std::string& name, int rotation)
+    Tour(const Options& options, const Scenario& scenario, const std::string& config,
+         const Picture& content, AppRuntime* app, Timings* timings)
+        : mOptions(options), mScenario(scenario), mConfig(config), mApp(app),
+          mTimings(timings), mDevice(content)
     {
-        mCurrent = Step();
-        mCurrent.number = int(mSteps.size()) + 1;
-        mCurrent.name = name;
-        mCurrent.rotation = rotation;
-        std::printf("--- %02d %s (display at %d degrees)\n", mCurrent.number, name.c_str(),
-                    rotation);
-        std::fflush(stdout);
+        mPanel = options.panelGiven ? options.panel : scenario.panel;
+        mHeld = options.rotation >= 0 ? options.rotation : scenario.held;
     }
 
-    // Composes, notes what the step sent to the panel and the layer's
-    // state, and writes the step's pictures.
-    bool end(const sp<SLyrSurfaceFlinger>& flinger, const sp<DisplayDevice>& hw,
-             const sp<LayerBaseClient>& surface, std::string* error)
+    // Returns the exit status.
+    int run(const std::string& dir, const Installation& installation, RunInfo* info)
     {
-        Picture frame(int(hw->getWidth()), int(hw->getHeight()));
+        std::string error;
+        const std::string root = (std::filesystem::absolute(dir) / "device").string();
+        std::error_code ec;
+        std::filesystem::create_directories(root, ec);
+        if (ec)
+            return fail("cannot create the device root " + root + ": " + ec.message());
+        hostdevice::setRoot(root);
+        hostdevice::resetPanel();
+        hostdevice::setPanelPresent(mScenario.panelAtBoot);
+        if (!hostdevice::writeFile("/system/etc/slyr.cfg", mConfig))
+            return fail("cannot write the device's configuration under " + root);
+        hostlog::clear();
+        hostdevice::setPanelRequestListener(printRequest, nullptr);
+
+        std::printf("=== scenario %s: %s\n", mScenario.name, mScenario.about);
+        std::printf("device: %dx%d, panel %s, /system/etc/slyr.cfg:\n%s", mOptions.width,
+                    mOptions.height, panelText(mPanel).c_str(), printableConfig(mConfig).c_str());
+        int status = 0;
+        AppRuntime::setHost(&mDevice);
+        for (const StepRow& row : mScenario.steps) {
+            if (row.action == Action::Turn && mOptions.rotation >= 0)
+                continue;
+            if (!step(row, installation, dir, &error)) {
+                status = fail(error);
+                break;
+            }
+        }
+        if (status == 0 && mLaunched && !mExited) {
+            std::printf("app: exits\n");
+            mApp->exit();
+            mDevice.compose();
+        }
+        mDevice.shutdown();
+        AppRuntime::setHost(nullptr);
+        hostdevice::setPanelRequestListener(nullptr, nullptr);
+
+        info->title = mScenario.name;
+        info->about = mScenario.about;
+        info->config = printableConfig(mConfig);
+        info->panel = mPanel;
+        info->rowType = mRowType;
+        info->frameHeight = mOptions.height;
+        if (status == 0) {
+            Timings::Scope writing(mTimings, Timings::PngWriting);
+            if (!writeIndex(dir, *info, mSteps, &error))
+                status = fail(error);
+        }
+        if (status == 0 && mProblem.size())
+            status = fail(mProblem);
+        if (status == 0)
+            std::printf("--- pictures and index.html in %s\n", dir.c_str());
+        return status;
+    }
+
+private:
+    bool step(const StepRow& row, const Installation& installation, const std::string& dir,
+              std::string* error)
+    {
+        Step s;
+        s.number = int(mSteps.size()) + 1;
+        s.name = row.name;
+        s.rotation = row.degrees >= 0 ? row.degrees : mHeld;
+        std::printf("--- %02d %s (display at %d degrees)\n", s.number, row.name, s.rotation);
+        std::fflush(stdout);
+        if (row.action != Action::Boot)
+            mDevice.turn(s.rotation);
+        if (!act(row.action, s.rotation, installation, error))
+            return false;
+
+        Picture frame;
         {
             Timings::Scope drawing(mTimings, Timings::Drawing);
-            flinger->composeNow();
-            frame.pixels = hw->readPixels();
+            frame = mDevice.compose();
         }
-        Step& s = mCurrent;
-        if (surface != 0 && std::string(surface->getTypeId()) == "SLyrLayer") {
-            const SLyrLayer* layer = static_cast<const SLyrLayer*>(surface.get());
-            s.on = layer->mStereoOn;
-            s.type = layer->mStereoType;
-            s.swap = layer->mStereoSwap;
-        }
+        const StereoState st = mDevice.stereoState();
+        s.hasLayer = st.hasLayer;
+        s.on = st.on;
+        s.type = st.type;
+        s.swap = st.swap;
+        s.registered = st.registered;
+        s.stickyState = st.stickyState;
+        s.interleaveState = st.interleaveState;
         for (unsigned long request : hostdevice::panelRequests())
             s.requests.push_back(requestLine(request));
         hostdevice::clearPanelEvents();
-        {
-            Mutex::Autolock _l(flinger->mStereoLock);
-            const SLyrMask& mask = *flinger->mMask;
-            s.stickyState = mask.mLastStickyState;
-            s.interleaveState = mask.mLastInterleaveState;
-            if (surface != 0) {
-                const wp<IBinder> key(surface->getSurfaceBinder());
-                for (size_t i = 0; i < mask.mStereoLayers.size(); ++i)
-                    if (mask.mStereoLayers[i].key == key)
-                        s.registered = true;
-            }
-        }
+        const EyePictures eyes = eyePictures(frame, mPanel, s.rotation);
+        s.eyesText = eyesText(eyes, mDevice.appBuffer(), s.rotation);
+        if (!s.eyesText.empty())
+            std::printf("eyes: %s\n", s.eyesText.c_str());
 
         Timings::Scope writing(mTimings, Timings::PngWriting);
-        if (!writeStepPictures(mOptions.out, frame, mRowType, &s, error))
+        if (!writeStepPictures(dir, frame, eyes, mRowType, &s, error))
             return false;
         mSteps.push_back(s);
         return true;
     }
 
-    bool finish(std::string* error)
+    bool launch(const Installation& installation, std::string* error)
     {
-        Timings::Scope writing(mTimings, Timings::PngWriting);
-        if (!writeIndex(mOptions.out, mSteps, mRowType, error))
+        if (mLaunched)
+            return true;
+        if (!mApp->started()) {
+            Timings::Scope jvm(mTimings, Timings::JvmStart);
+            if (!mApp->start(installation.classPath, installation.libraryPath, &mDevice, error))
+                return false;
+        }
+        if (!mApp->launch(mOptions.width, mOptions.height, error))
             return false;
-        std::printf("--- pictures and index.html in %s\n", mOptions.out.c_str());
+        mLaunched = true;
+        if (mDevice.appBuffer().empty()) {
+            *error = "the application's surface was not created (the platform refused a " +
+                     std::to_string(mOptions.width) + "x" + std::to_string(mOptions.height) +
+                     " surface)";
+            return false;
+        }
+        const int brand = mApp->detect();
+        std::printf("app: Get3DBrand answered %d\n", brand);
+        if (brand != 4) {
+            *error = "the application did not find the own platform's 3D switch";
+            return false;
+        }
         return true;
     }
 
-private:
+    bool act(Action action, int degrees, const Installation& installation, std::string* error)
+    {
+        switch (action) {
+        case Action::Boot: {
+            Timings::Scope setup(mTimings, Timings::GlSetup);
+            if (!mDevice.boot(mOptions.width, mOptions.height, degrees, error))
+                return false;
+            mRowType = mDevice.rowType();
+            return true;
+        }
+        case Action::On: {
+            if (!launch(installation, error))
+                return false;
+            const int on = mApp->stereo(true, false);
+            std::printf("app: Open3D(on = 1) answered %d\n", on);
+            if (on != 1) {
+                *error = "the application did not find the own platform's 3D switch";
+                return false;
+            }
+            mDevice.compose();
+            if (!mDevice.stereoState().registered)
+                mProblem = "the application's stereo request never reached the compositor";
+            return true;
+        }
+        case Action::Turn:
+            return true;
+        case Action::Single:
+            std::printf("app: Open3D(on = 0, flagB) answered %d\n", mApp->stereo(false, true));
+            return true;
+        case Action::Off:
+            std::printf("app: Open3D(on = 0) answered %d\n", mApp->stereo(false, false));
+            return true;
+        case Action::Sticky:
+            std::printf("framework: sticky control transaction (1, 3, 0)\n");
+            mDevice.markSticky(1, 3, 0);
+            return true;
+        case Action::Kill:
+            std::printf("app: killed\n");
+            mDevice.killApplication();
+            mExited = true;
+            return true;
+        case Action::PanelAppears:
+            std::printf("device: /dev/panel3d appears\n");
+            hostdevice::setPanelPresent(true);
+            return true;
+        case Action::Cover:
+            std::printf("device: a 2D system window covers the application\n");
+            mDevice.setCovered(true);
+            return true;
+        case Action::Uncover:
+            std::printf("device: the 2D system window goes\n");
+            mDevice.setCovered(false);
+            return true;
+        case Action::Exit:
+            std::printf("app: exits\n");
+            mApp->exit();
+            mExited = true;
+            return true;
+        }
+        return true;
+    }
+
     const Options& mOptions;
+    const Scenario& mScenario;
+    std::string mConfig;
+    AppRuntime* mApp;
     Timings* mTimings;
+    Device mDevice;
+    PanelModel mPanel;
+    int mHeld = 90;
     bool mRowType = true;
+    bool mLaunched = false;
+    bool mExited = false;
+    std::string mProblem;
     std::vector<Step> mSteps;
-    Step mCurrent;
 };
 
-int runTour(const Options& options, const Installation& installation, Timings* timings);
-
-int fail(const std::string& message)
+int runAll(const Options& options, const Installation& installation, Timings* timings)
 {
-    std::fprintf(stderr, "slyr-emulator: %s\n", message.c_str());
-    return 1;
+    std::string error;
+    std::string config;
+    if (options.configGiven &&
+        !readRegularFile(options.config, kMaxConfigBytes, &config, &error))
+        return fail("cannot read the configuration: " + error);
+    Picture content;
+    if (options.inputGiven) {
+        if (!readPng(options.input, &content, &error))
+            return fail(error);
+    } else {
+        content = makeTestCard(options.width, options.height);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.out, ec);
+    if (ec)
+        return fail("cannot create " + options.out + ": " + ec.message());
+
+    std::vector<const Scenario*> chosen;
+    if (options.scenario == "all")
+        for (const Scenario& s : scenarios())
+            chosen.push_back(&s);
+    else
+        chosen.push_back(findScenario(options.scenario));
+
+    hostlog::setEcho(stdout);
+    AppRuntime app;
+    int status = 0;
+    std::vector<RunInfo> runs;
+    std::vector<std::string> folders;
+    for (const Scenario* scenario : chosen) {
+        const std::string dir = chosen.size() > 1 ? options.out + "/" + scenario->name : options.out;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            status = fail("cannot create " + dir + ": " + ec.message());
+            break;
+        }
+        RunInfo info;
+        Tour tour(options, *scenario, options.configGiven ? config : scenario->config, content,
+                  &app, timings);
+        status = tour.run(dir, installation, &info);
+        if (status != 0)
+            break;
+        runs.push_back(info);
+        folders.push_back(scenario->name);
+    }
+    hostlog::setEcho(nullptr);
+    if (status == 0 && chosen.size() > 1 && !writeRunsIndex(options.out, runs, folders, &error))
+        status = fail(error);
+    return status;
 }
 
 } // namespace
@@ -240,139 +345,10 @@ int fail(const std::string& message)
 int runEmulator(const Options& options, const Installation& installation)
 {
     Timings timings;
-    const int status = runTour(options, installation, &timings);
+    const int status = runAll(options, installation, &timings);
     if (options.timings)
         timings.print(stdout);
     return status;
 }
-
-namespace {
-
-int runTour(const Options& options, const Installation& installation, Timings* timings)
-{
-    std::string error;
-    std::string config = kDefaultConfig;
-    if (!options.config.empty() && !readText(options.config, &config, &error))
-        return fail(error);
-    Picture content;
-    if (!options.input.empty()) {
-        if (!readPng(options.input, &content, &error))
-            return fail(error);
-    } else {
-        content = makeTestCard(options.width, options.height);
-    }
-
-    std::error_code ec;
-    std::filesystem::create_directories(options.out, ec);
-    if (ec)
-        return fail("cannot create " + options.out + ": " + ec.message());
-    const std::string root = (std::filesystem::absolute(options.out) / "device").string();
-    std::filesystem::create_directories(root, ec);
-    if (ec)
-        return fail("cannot create the device root " + root + ": " + ec.message());
-    hostdevice::setRoot(root);
-    hostdevice::resetPanel();
-    if (!hostdevice::writeFile("/system/etc/slyr.cfg", config))
-        return fail("cannot write the device's configuration under " + root);
-    hostlog::clear();
-    hostlog::setEcho(stdout);
-    hostdevice::setPanelRequestListener(printRequest, nullptr);
-
-    // 1. Boot: the compositor process constructs the compositor, the
-    // display comes up, and the boot animation's end reaches bootFinished.
-    std::printf("device: %dx%d, /system/etc/slyr.cfg:\n%s", options.width, options.height,
-                config.c_str());
-    if (!config.empty() && config.back() != '\n')
-        std::printf("\n");
-    Run run(options, timings);
-    run.begin("boot", options.rotation < 0 ? 90 : options.rotation);
-    sp<SLyrSurfaceFlinger> flinger;
-    sp<DisplayDevice> hw;
-    {
-        Timings::Scope setup(timings, Timings::GlSetup);
-        flinger = new SLyrSurfaceFlinger();
-        hw = flinger->addDisplay(uint32_t(options.width), uint32_t(options.height));
-    }
-    run.setRowType(flinger->mRowType);
-    if (flinger->startCompositionThread() != NO_ERROR)
-        return fail("the composition thread did not start");
-    {
-        Parcel data, reply;
-        data.writeInterfaceToken(ISurfaceComposer::descriptor);
-        sp<IBinder> composer = flinger;
-        composer->transact(ISurfaceComposer::BOOT_FINISHED, data, &reply);
-    }
-    // Without --rotation the phone is held turned by 90 degrees, as for
-    // watching a 3D picture, until the tour turns it.
-    const int firstRotation = options.rotation < 0 ? 90 : options.rotation;
-    hw->setOrientation(orientationCode(firstRotation));
-    if (!run.end(flinger, hw, nullptr, &error))
-        return fail(error);
-
-    int status = 0;
-    Device device(flinger, content);
-    {
-        AppRuntime app;
-        // 2. The application process starts with the device's framework,
-        // 3. finds the 3D switch and turns stereo on.
-        run.begin("on", firstRotation);
-        bool started;
-        {
-            Timings::Scope jvm(timings, Timings::JvmStart);
-            started = app.start(installation.classPath, installation.libraryPath, &device, &error);
-        }
-        if (!started || !app.launch(options.width, options.height, &error)) {
-            status = fail(error);
-        } else {
-            const int brand = app.detect();
-            std::printf("app: Get3DBrand answered %d\n", brand);
-            const int on = app.stereo(true, false);
-            std::printf("app: Open3D(on = 1) answered %d\n", on);
-            sp<LayerBaseClient> surface = device.firstSurface();
-            bool ok = run.end(flinger, hw, surface, &error);
-            // 4. The display turns.
-            if (ok && options.rotation < 0) {
-                for (int degrees : {0, 90, 180, 270}) {
-                    run.begin("rot" + std::to_string(degrees), degrees);
-                    hw->setOrientation(orientationCode(degrees));
-                    ok = run.end(flinger, hw, surface, &error);
-                    if (!ok)
-                        break;
-                }
-                hw->setOrientation(orientationCode(firstRotation));
-            }
-            // 5. Single view, still registered; then stereo off.
-            if (ok) {
-                run.begin("single", firstRotation);
-                const int single = app.stereo(false, true);
-                std::printf("app: Open3D(on = 0, flagB) answered %d\n", single);
-                ok = run.end(flinger, hw, surface, &error);
-            }
-            if (ok) {
-                run.begin("off", firstRotation);
-                const int off = app.stereo(false, false);
-                std::printf("app: Open3D(on = 0) answered %d\n", off);
-                ok = run.end(flinger, hw, surface, &error);
-            }
-            surface.clear();
-            std::printf("app: exits\n");
-            app.exit();
-            flinger->composeNow();
-            if (!ok || !run.finish(&error))
-                status = fail(error);
-            else if (brand != 4 || on != 1)
-                status = fail("the application did not find the own platform's 3D switch");
-        }
-        // The JVM goes with the runtime; the device outlives it so that its
-        // natives stay valid until then.
-    }
-    device.releaseAll();
-    flinger->stopCompositionThread();
-    hostdevice::setPanelRequestListener(nullptr, nullptr);
-    hostlog::setEcho(nullptr);
-    return status;
-}
-
-} // namespace
 
 } // namespace slyremu

@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include "Scenarios.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -16,9 +18,14 @@ const char* usage()
            "  --config FILE     device configuration (becomes /system/etc/slyr.cfg);\n"
            "                    default: OrienT=90, OrienB=270, RowType=true\n"
            "  --input FILE.png  side-by-side picture to show instead of the test card\n"
-           "  --size WxH        display size in pixels (default 480x800)\n"
+           "  --size WxH        display size in pixels, 1 to 4096 a side (default 480x800)\n"
            "  --rotation DEG    one orientation (0, 90, 180 or 270) instead of the tour\n"
            "  --out DIR         where the pictures go (default out/)\n"
+           "  --panel KIND[:DEG] the emulated panel: barrier along rows or columns and the\n"
+           "                    orientation at which the left eye sees the mask's lines\n"
+           "                    (default rows:90, as the default device)\n"
+           "  --scenario NAME   tour (default), sticky, killed, late-panel, covered,\n"
+           "                    columns, or all (each in DIR/NAME with its own index)\n"
            "  --timings         after the run, print \"timing PART SECONDS\" for jvm-start,\n"
            "                    gl-setup, drawing, png-writing and total\n"
            "  --help            this text\n";
@@ -34,7 +41,7 @@ bool parseDimension(const std::string& text, int* value)
         if (c < '0' || c > '9')
             return false;
     *value = std::atoi(text.c_str());
-    return *value >= 1 && *value <= 8192;
+    return *value >= 1 && *value <= kMaxDisplaySide;
 }
 
 bool parseSize(const std::string& text, int* w, int* h)
@@ -60,7 +67,8 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
             continue;
         }
         const bool takesValue = arg == "--config" || arg == "--input" || arg == "--size" ||
-                                arg == "--rotation" || arg == "--out";
+                                arg == "--rotation" || arg == "--out" || arg == "--panel" ||
+                                arg == "--scenario";
         if (!takesValue) {
             *error = "unknown option '" + arg + "' (see --help)";
             return false;
@@ -70,10 +78,23 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
             return false;
         }
         const std::string& value = args[++i];
-        if (arg == "--config") {
-            options->config = value;
-        } else if (arg == "--input") {
-            options->input = value;
+        if (arg == "--config" || arg == "--input") {
+            if (value.empty()) {
+                *error = arg + " needs a file name";
+                return false;
+            }
+            (arg == "--config" ? options->config : options->input) = value;
+            (arg == "--config" ? options->configGiven : options->inputGiven) = true;
+        } else if (arg == "--panel") {
+            if (!parsePanel(value, &options->panel, error))
+                return false;
+            options->panelGiven = true;
+        } else if (arg == "--scenario") {
+            if (value != "all" && findScenario(value) == nullptr) {
+                *error = "--scenario wants " + scenarioNames() + " or all; got '" + value + "'";
+                return false;
+            }
+            options->scenario = value;
         } else if (arg == "--out") {
             if (value.empty()) {
                 *error = "--out needs a folder name";
@@ -82,7 +103,8 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
             options->out = value;
         } else if (arg == "--size") {
             if (!parseSize(value, &options->width, &options->height)) {
-                *error = "--size wants WxH with W and H from 1 to 8192, e.g. 480x800; got '" +
+                *error = "--size wants WxH with W and H from 1 to 4096 (the largest surface the "
+                         "platform shows), e.g. 480x800; got '" +
                          value + "'";
                 return false;
             }

@@ -1,6 +1,8 @@
 #ifndef SLYR_EMULATOR_OPTIONS_H
 #define SLYR_EMULATOR_OPTIONS_H
 
+#include "Panel.h"
+
 #include <string>
 #include <vector>
 
@@ -13,9 +15,17 @@ struct Options {
     int height = 800;
     int rotation = -1;    // -1: the tour through 0, 90, 180 and 270
     std::string out = "out";
+    std::string scenario = "tour";  // a scenario's name or "all"
+    PanelModel panel;
+    bool panelGiven = false;
+    bool configGiven = false;
+    bool inputGiven = false;
     bool timings = false; // print where the run's time went
     bool help = false;
 };
+
+// Largest display side: what the platform's buffers can hold.
+const int kMaxDisplaySide = 4096;
 
 // The device configuration used when --config is not given.
 extern const char kDefaultConfig[];

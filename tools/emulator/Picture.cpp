@@ -1,5 +1,7 @@
 #include "Picture.h"
 
+#include "Input.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -10,11 +12,6 @@
 namespace slyremu {
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
 
 // Takes the pixel from the line a row or column belongs to (line = true) or
 // from the one just after the line; an odd last row has no partner and
@@ -40,33 +37,42 @@ Picture eyeView(const Picture& frame, bool rowType, bool line)
 
 bool readPng(const std::string& path, Picture* out, std::string* error)
 {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        *error = "cannot open " + path + ": " + std::strerror(errno);
+    std::string bytes;
+    if (!readRegularFile(path, kMaxPngBytes, &bytes, error))
         return false;
-    }
+    return decodePng(bytes, path, out, error);
+}
+
+bool decodePng(const std::string& bytes, const std::string& name, Picture* out,
+               std::string* error)
+{
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_stdio(&image, file.get())) {
-        *error = path + " is not a readable PNG picture: " + image.message;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        *error = name + " is not a readable PNG picture: " + image.message;
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > 8192 || image.height > 8192) {
+    if (image.width == 0 || image.height == 0 || image.width > png_uint_32(kMaxPictureSide) ||
+        image.height > png_uint_32(kMaxPictureSide)) {
         png_image_free(&image);
-        *error = path + ": picture size out of range (1 to 8192 pixels a side)";
+        *error = name + ": picture size out of range (1 to " + std::to_string(kMaxPictureSide) +
+                 " pixels a side)";
         return false;
     }
     image.format = PNG_FORMAT_RGBA;
+    // 16-bit samples without gAMA or sRGB are sRGB like every other picture
+    // here, not linear light.
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     Picture picture(int(image.width), int(image.height));
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-        *error = path + " could not be decoded: " + image.message;
+    std::vector<uint8_t> rgbaBytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgbaBytes.data(), 0, nullptr)) {
+        *error = name + " could not be decoded: " + image.message;
         png_image_free(&image);
         return false;
     }
     for (int r = 0; r < picture.height; ++r) {
-        const uint8_t* src = bytes.data() + size_t(r) * picture.width * 4;
+        const uint8_t* src = rgbaBytes.data() + size_t(r) * picture.width * 4;
         for (int x = 0; x < picture.width; ++x, src += 4)
             picture.at(x, picture.height - 1 - r) = rgba(src[0], src[1], src[2], src[3]);
     }
@@ -93,6 +99,8 @@ bool writePng(const std::string& path, const Picture& picture, std::string* erro
     image.width = png_uint_32(picture.width);
     image.height = png_uint_32(picture.height);
     image.format = PNG_FORMAT_RGBA;
+    // Pictures for looking at, written many per run: speed over size.
+    image.flags |= PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr)) {
         *error = "cannot write " + path + ": " + image.message;
         return false;

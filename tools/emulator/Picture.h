@@ -30,9 +30,15 @@ constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255)
     return (r & 0xff) | (g & 0xff) << 8 | (b & 0xff) << 16 | (a & 0xff) << 24;
 }
 
-// Reads a PNG of any colour type into RGBA; on failure returns false and
-// says why in *error.
+// Largest picture side read: what the platform's buffers can hold.
+const int kMaxPictureSide = 4096;
+
+// Reads a PNG of any colour type and depth into RGBA, from a regular file
+// of bounded size; on failure returns false and says why in *error.
 bool readPng(const std::string& path, Picture* out, std::string* error);
+// The same from the file's bytes; name is for messages.
+bool decodePng(const std::string& bytes, const std::string& name, Picture* out,
+               std::string* error);
 bool writePng(const std::string& path, const Picture& picture, std::string* error);
 
 // What each eye gets through the panel. Lines are the mask's lines: even

@@ -12,7 +12,25 @@ std::string stateText(int state)
     return state < 0 ? "not sent" : state ? "on" : "off";
 }
 
-std::string escaped(const std::string& text)
+const char kStyle[] =
+    "<style>body{font-family:sans-serif;background:#222;color:#eee}"
+    "table{border-collapse:collapse}td,th{padding:6px;vertical-align:top;"
+    "border-bottom:1px solid #555}img{width:160px;image-rendering:pixelated;"
+    "border:1px solid #666}code{color:#9cf}pre{color:#9cf}</style>";
+
+bool closeChecked(std::ofstream& html, const std::string& path, std::string* error)
+{
+    html.close();
+    if (!html) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string htmlEscaped(const std::string& text)
 {
     std::string out;
     for (char c : text) {
@@ -27,10 +45,8 @@ std::string escaped(const std::string& text)
     return out;
 }
 
-} // namespace
-
-bool writeStepPictures(const std::string& dir, const Picture& frame, bool rowType,
-                       Step* step, std::string* error)
+bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePictures& eyes,
+                       bool rowType, Step* step, std::string* error)
 {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%02d-", step->number);
@@ -38,12 +54,16 @@ bool writeStepPictures(const std::string& dir, const Picture& frame, bool rowTyp
     step->frameFile = base + "-frame.png";
     step->linesFile = base + "-lines.png";
     step->betweenFile = base + "-between.png";
+    step->leftEyeFile = base + "-left-eye.png";
+    step->rightEyeFile = base + "-right-eye.png";
     return writePng(dir + "/" + step->frameFile, frame, error) &&
            writePng(dir + "/" + step->linesFile, linesView(frame, rowType), error) &&
-           writePng(dir + "/" + step->betweenFile, betweenView(frame, rowType), error);
+           writePng(dir + "/" + step->betweenFile, betweenView(frame, rowType), error) &&
+           writePng(dir + "/" + step->leftEyeFile, eyes.left, error) &&
+           writePng(dir + "/" + step->rightEyeFile, eyes.right, error);
 }
 
-bool writeIndex(const std::string& dir, const std::vector<Step>& steps, bool rowType,
+bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<Step>& steps,
                 std::string* error)
 {
     const std::string path = dir + "/index.html";
@@ -52,43 +72,68 @@ bool writeIndex(const std::string& dir, const std::vector<Step>& steps, bool row
         *error = "cannot write " + path;
         return false;
     }
-    const char* lines = rowType ? "even rows" : "even columns";
-    const char* between = rowType ? "odd rows" : "odd columns";
+    const std::string lines = maskLinesText(run.rowType, run.frameHeight);
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
-         << "<title>Stereo compositor: emulator run</title>\n"
-         << "<style>body{font-family:sans-serif;background:#222;color:#eee}"
-            "table{border-collapse:collapse}td,th{padding:6px;vertical-align:top;"
-            "border-bottom:1px solid #555}img{width:160px;image-rendering:pixelated;"
-            "border:1px solid #666}code{color:#9cf}</style></head><body>\n"
-         << "<h1>Emulator run</h1>\n<p>Each step shows the composed frame and what each "
-            "eye gets through the panel: the mask's lines (" << lines
-         << ") and the pixels between them (" << between
-         << "), each stretched back to the full frame.</p>\n"
+         << "<title>Stereo compositor: " << htmlEscaped(run.title) << "</title>\n"
+         << kStyle << "</head><body>\n"
+         << "<h1>Emulator run: " << htmlEscaped(run.title) << "</h1>\n<p>"
+         << htmlEscaped(run.about) << "</p>\n"
+         << "<p>Configuration:</p><pre>" << htmlEscaped(run.config) << "</pre>\n"
+         << "<p>Panel: barrier along its " << (run.panel.rows ? "rows" : "columns")
+         << "; held at " << run.panel.leftOnLines
+         << "&deg; the left eye sees the mask's lines, at " << (run.panel.leftOnLines + 180) % 360
+         << "&deg; the right eye.</p>\n"
+         << "<p><b>Panel frame</b> (frame, lines, between): the picture as the panel holds it, "
+            "upright with the phone at 0&deg;. The mask's lines are " << lines
+         << "; <i>lines</i> and <i>between</i> repeat each line over its neighbour.</p>\n"
+         << "<p><b>Viewer's frame</b> (left eye, right eye): what each eye sees through the "
+            "panel with the phone held at the step's orientation, turned so that it reads as "
+            "the viewer sees it and stretched back to the full picture.</p>\n"
          << "<table><tr><th>step</th><th>display</th><th>layer</th><th>panel</th>"
-            "<th>frame</th><th>lines (" << lines << ")</th><th>between (" << between
-         << ")</th></tr>\n";
+            "<th>frame<br>(panel)</th><th>lines<br>(panel: " << lines
+         << ")</th><th>between<br>(panel)</th><th>left eye<br>(viewer)</th>"
+            "<th>right eye<br>(viewer)</th></tr>\n";
     for (const Step& s : steps) {
-        html << "<tr><td>" << s.number << " <b>" << escaped(s.name) << "</b></td>"
-             << "<td>" << s.rotation << "&deg;</td>"
-             << "<td>on " << s.on << ", type " << s.type << ", swap " << s.swap
-             << (s.registered ? "<br>registered" : "<br>not registered") << "</td>"
+        html << "<tr><td>" << s.number << " <b>" << htmlEscaped(s.name) << "</b></td>"
+             << "<td>" << s.rotation << "&deg;</td><td>";
+        if (s.hasLayer)
+            html << "on " << s.on << ", type " << s.type << ", swap " << s.swap
+                 << (s.registered ? "<br>registered" : "<br>not registered");
+        else
+            html << "no application surface";
+        html << "<br>" << htmlEscaped(s.eyesText) << "</td>"
              << "<td>sticky " << stateText(s.stickyState) << "<br>interleave "
              << stateText(s.interleaveState);
         for (const std::string& r : s.requests)
-            html << "<br><code>" << escaped(r) << "</code>";
+            html << "<br><code>" << htmlEscaped(r) << "</code>";
         html << "</td>";
-        for (const std::string* f : {&s.frameFile, &s.linesFile, &s.betweenFile})
-            html << "<td><a href=\"" << escaped(*f) << "\"><img src=\"" << escaped(*f)
-                 << "\" alt=\"" << escaped(*f) << "\"></a></td>";
+        for (const std::string* f :
+             {&s.frameFile, &s.linesFile, &s.betweenFile, &s.leftEyeFile, &s.rightEyeFile})
+            html << "<td><a href=\"" << htmlEscaped(*f) << "\"><img src=\"" << htmlEscaped(*f)
+                 << "\" alt=\"" << htmlEscaped(*f) << "\"></a></td>";
         html << "</tr>\n";
     }
     html << "</table></body></html>\n";
-    html.close();
+    return closeChecked(html, path, error);
+}
+
+bool writeRunsIndex(const std::string& dir, const std::vector<RunInfo>& runs,
+                    const std::vector<std::string>& folders, std::string* error)
+{
+    const std::string path = dir + "/index.html";
+    std::ofstream html(path);
     if (!html) {
         *error = "cannot write " + path;
         return false;
     }
-    return true;
+    html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+         << "<title>Stereo compositor: emulator scenarios</title>\n"
+         << kStyle << "</head><body>\n<h1>Emulator scenarios</h1>\n<ul>\n";
+    for (size_t i = 0; i < runs.size() && i < folders.size(); ++i)
+        html << "<li><a href=\"" << htmlEscaped(folders[i]) << "/index.html\">"
+             << htmlEscaped(runs[i].title) << "</a>: " << htmlEscaped(runs[i].about) << "</li>\n";
+    html << "</ul></body></html>\n";
+    return closeChecked(html, path, error);
 }
 
 } // namespace slyremu

@@ -1,6 +1,10 @@
 #ifndef SLYR_EMULATOR_REPORT_H
 #define SLYR_EMULATOR_REPORT_H
 
+// A run's record: its steps as the index shows them, and the pictures each
+// step writes.
+
+#include "Panel.h"
 #include "Picture.h"
 
 #include <cstdint>
@@ -9,26 +13,43 @@
 
 namespace slyremu {
 
-// One step of the run, as the index shows it.
 struct Step {
     int number = 0;
     std::string name;
     int rotation = 0;            // degrees
+    bool hasLayer = false;
     uint32_t on = 0, type = 0, swap = 0;
     bool registered = false;
     int stickyState = -1;        // panel's last-sent values; -1 nothing sent yet
     int interleaveState = -1;
     std::vector<std::string> requests;   // panel requests of this step
-    std::string frameFile, linesFile, betweenFile;
+    std::string eyesText;        // what each eye sees, in words
+    std::string frameFile, linesFile, betweenFile, leftEyeFile, rightEyeFile;
 };
 
-// Writes NN-NAME-{frame,lines,between}.png into dir and fills the step's
-// file names.
-bool writeStepPictures(const std::string& dir, const Picture& frame, bool rowType,
-                       Step* step, std::string* error);
+// Writes NN-NAME-{frame,lines,between}.png (the panel's frame) and
+// NN-NAME-{left,right}-eye.png (the viewer's frame) into dir and fills the
+// step's file names.
+bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePictures& eyes,
+                       bool rowType, Step* step, std::string* error);
 
-bool writeIndex(const std::string& dir, const std::vector<Step>& steps, bool rowType,
+struct RunInfo {
+    std::string title;
+    std::string about;
+    std::string config;          // as shown: printable
+    PanelModel panel;
+    bool rowType = true;
+    int frameHeight = 0;
+};
+
+bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<Step>& steps,
                 std::string* error);
+
+// An index of several runs, each in its own folder.
+bool writeRunsIndex(const std::string& dir, const std::vector<RunInfo>& runs,
+                    const std::vector<std::string>& folders, std::string* error);
+
+std::string htmlEscaped(const std::string& text);
 
 } // namespace slyremu
 

@@ -1,0 +1,245 @@
+#include "Device.h"
+
+#include <Layer.h>
+#include <SLyrLayer.h>
+#include <SLyrMask.h>
+#include <Transform.h>
+
+#include <binder/Parcel.h>
+#include <gui/ISurfaceComposer.h>
+
+using namespace android;
+
+namespace slyremu {
+
+namespace {
+
+uint32_t orientationCode(int degrees)
+{
+    switch (degrees) {
+    case 90: return Transform::ROT_90;
+    case 180: return Transform::ROT_180;
+    case 270: return Transform::ROT_270;
+    default: return Transform::ROT_0;
+    }
+}
+
+const uint32_t kCoverColour = rgba(128, 128, 128);
+const uint32_t kCoverZ = 1000;
+
+} // namespace
+
+Device::Device(const Picture& content) : mContent(content) {}
+
+Device::~Device()
+{
+    shutdown();
+}
+
+bool Device::boot(int width, int height, int degrees, std::string* error)
+{
+    mWidth = width;
+    mHeight = height;
+    mDegrees = degrees;
+    mFlinger = new SLyrSurfaceFlinger();
+    mDisplay = mFlinger->addDisplay(uint32_t(width), uint32_t(height));
+    // The phone's composition turns every layer into the panel's frame.
+    mDisplay->setRotatesLayers(true);
+    mDisplay->setOrientation(orientationCode(degrees));
+    mClient = mFlinger->createConnection();
+    if (mFlinger->startCompositionThread() != NO_ERROR) {
+        *error = "the composition thread did not start";
+        return false;
+    }
+    Parcel data, reply;
+    data.writeInterfaceToken(ISurfaceComposer::descriptor);
+    sp<IBinder> composer = mFlinger;
+    composer->transact(ISurfaceComposer::BOOT_FINISHED, data, &reply);
+    return true;
+}
+
+void Device::shutdown()
+{
+    if (mFlinger == 0)
+        return;
+    while (!mSurfaces.empty())
+        releaseSurface(mSurfaces.begin()->first);
+    setCovered(false);
+    mClient.clear();
+    mSystemClient.clear();
+    mFlinger->stopCompositionThread();
+    mDisplay.clear();
+    mFlinger.clear();
+}
+
+int Device::turnedWidth() const
+{
+    return mDegrees == 90 || mDegrees == 270 ? mHeight : mWidth;
+}
+
+int Device::turnedHeight() const
+{
+    return mDegrees == 90 || mDegrees == 270 ? mWidth : mHeight;
+}
+
+void Device::draw(Surface* s, int width, int height)
+{
+    Layer* layer = static_cast<Layer*>(s->layer.get());
+    if (layer->resize(uint32_t(width), uint32_t(height)) != NO_ERROR)
+        return;
+    const Picture picture = resized(mContent, width, height);
+    // Client buffers run top-down; pictures here run bottom-up.
+    std::vector<uint32_t> rows(picture.pixels.size());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rows[size_t(y) * width + x] = picture.at(x, height - 1 - y);
+    layer->postBuffer(rows, uint32_t(width), uint32_t(height));
+    mAppBuffer = picture;
+}
+
+int64_t Device::createSurface(int width, int height)
+{
+    if (mClient == 0)
+        return 0;
+    // A window of the panel's size is a full-screen one: the window manager
+    // lays it out at the display's turned size.
+    const bool fullScreen = width == mWidth && height == mHeight;
+    if (fullScreen) {
+        width = turnedWidth();
+        height = turnedHeight();
+    }
+    status_t err = NO_ERROR;
+    sp<LayerBaseClient> layer =
+        mClient->createSurface(uint32_t(width), uint32_t(height), PIXEL_FORMAT_RGBA_8888, 0, &err);
+    if (layer == 0)
+        return 0;
+    layer->setPosition(0, 0);
+    Surface s = {layer, fullScreen};
+    draw(&s, width, height);
+    const int64_t handle = ++mLastHandle;
+    mSurfaces[handle] = s;
+    return handle;
+}
+
+void Device::control(uint32_t code, const Surface& s, int32_t on, int32_t type, int32_t swap)
+{
+    Parcel data, reply;
+    data.writeInterfaceToken(ISurfaceComposer::descriptor);
+    data.writeStrongBinder(s.layer->getSurfaceBinder());
+    data.writeInt32(on);
+    data.writeInt32(type);
+    data.writeInt32(swap);
+    sp<IBinder> composer = mFlinger;
+    composer->transact(code, data, &reply);
+}
+
+void Device::setZavType(int64_t surface, int32_t on, int32_t type, int32_t swap)
+{
+    auto it = mSurfaces.find(surface);
+    if (it != mSurfaces.end())
+        control(SLyrSurfaceFlinger::SET_STEREO_CONFIG, it->second, on, type, swap);
+}
+
+void Device::markSticky(int32_t on, int32_t type, int32_t swap)
+{
+    if (!mSurfaces.empty())
+        control(SLyrSurfaceFlinger::SET_STEREO_CONFIG_STICKY, mSurfaces.begin()->second, on,
+                type, swap);
+}
+
+void Device::releaseSurface(int64_t surface)
+{
+    auto it = mSurfaces.find(surface);
+    if (it == mSurfaces.end())
+        return;
+    sp<LayerBaseClient> layer = it->second.layer;
+    mSurfaces.erase(it);
+    if (mClient != 0)
+        mClient->destroySurface(layer->getSurfaceBinder());
+    if (mSurfaces.empty())
+        mAppBuffer = Picture();
+}
+
+void Device::killApplication()
+{
+    // The process's binder death takes its connection and every surface
+    // with it; nobody switches stereo off.
+    for (auto& entry : mSurfaces)
+        mClient->destroySurface(entry.second.layer->getSurfaceBinder());
+    mSurfaces.clear();
+    mClient.clear();
+    mAppBuffer = Picture();
+}
+
+void Device::turn(int degrees)
+{
+    if (degrees == mDegrees)
+        return;
+    mDegrees = degrees;
+    mDisplay->setOrientation(orientationCode(degrees));
+    for (auto& entry : mSurfaces)
+        if (entry.second.fullScreen)
+            draw(&entry.second, turnedWidth(), turnedHeight());
+    if (mCover != 0) {
+        static_cast<Layer*>(mCover.get())->resize(uint32_t(turnedWidth()), uint32_t(turnedHeight()));
+        setCovered(true);
+    }
+}
+
+void Device::setCovered(bool covered)
+{
+    if (!covered) {
+        if (mCover != 0 && mSystemClient != 0)
+            mSystemClient->destroySurface(mCover->getSurfaceBinder());
+        mCover.clear();
+        return;
+    }
+    if (mSystemClient == 0)
+        mSystemClient = mFlinger->createConnection();
+    const int w = turnedWidth(), h = turnedHeight();
+    if (mCover == 0) {
+        status_t err = NO_ERROR;
+        mCover = mSystemClient->createSurface(uint32_t(w), uint32_t(h), PIXEL_FORMAT_RGBX_8888, 0,
+                                              &err);
+        if (mCover == 0)
+            return;
+        mCover->setLayer(kCoverZ);
+    }
+    static_cast<Layer*>(mCover.get())
+        ->postBuffer(std::vector<uint32_t>(size_t(w) * h, kCoverColour), uint32_t(w), uint32_t(h));
+}
+
+Picture Device::compose()
+{
+    mFlinger->composeNow();
+    Picture frame(mDisplay->getWidth(), mDisplay->getHeight());
+    frame.pixels = mDisplay->readPixels();
+    return frame;
+}
+
+StereoState Device::stereoState() const
+{
+    StereoState st;
+    sp<LayerBaseClient> surface =
+        mSurfaces.empty() ? sp<LayerBaseClient>() : mSurfaces.begin()->second.layer;
+    if (surface != 0 && std::string(surface->getTypeId()) == "SLyrLayer") {
+        const SLyrLayer* layer = static_cast<const SLyrLayer*>(surface.get());
+        st.hasLayer = true;
+        st.on = layer->mStereoOn;
+        st.type = layer->mStereoType;
+        st.swap = layer->mStereoSwap;
+    }
+    Mutex::Autolock _l(mFlinger->mStereoLock);
+    const SLyrMask& mask = *mFlinger->mMask;
+    st.stickyState = mask.mLastStickyState;
+    st.interleaveState = mask.mLastInterleaveState;
+    if (surface != 0) {
+        const wp<IBinder> key(surface->getSurfaceBinder());
+        for (size_t i = 0; i < mask.mStereoLayers.size(); ++i)
+            if (mask.mStereoLayers[i].key == key)
+                st.registered = true;
+    }
+    return st;
+}
+
+} // namespace slyremu

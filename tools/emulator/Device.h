@@ -1,0 +1,92 @@
+#ifndef SLYR_EMULATOR_DEVICE_H
+#define SLYR_EMULATOR_DEVICE_H
+
+// The emulated phone: the stereo compositor on a display of the panel's
+// size, the window manager's part (full-screen windows laid out at the
+// turned size, a 2D system window), the framework's android.view.Surface
+// natives and the panel device.
+
+#include "AppRuntime.h"
+#include "Picture.h"
+
+#include <DisplayDevice.h>
+#include <LayerBaseClient.h>
+#include <SLyrSurfaceFlinger.h>
+
+#include <map>
+#include <string>
+
+namespace slyremu {
+
+// What a step records of the compositor's stereo state.
+struct StereoState {
+    bool hasLayer = false;
+    uint32_t on = 0, type = 0, swap = 0;
+    bool registered = false;
+    int stickyState = -1;       // the panel's last-sent values; -1 nothing sent yet
+    int interleaveState = -1;
+};
+
+class Device : public SurfaceHost {
+public:
+    // content: the side-by-side picture the application shows, redrawn at
+    // every size its surface gets.
+    explicit Device(const Picture& content);
+    ~Device() override;
+
+    // Boots the compositor on a width x height panel held at degrees.
+    bool boot(int width, int height, int degrees, std::string* error);
+    void shutdown();
+
+    // ---- android.view.Surface natives ----
+    int64_t createSurface(int width, int height) override;
+    void setZavType(int64_t surface, int32_t on, int32_t type, int32_t swap) override;
+    void releaseSurface(int64_t surface) override;
+
+    // ---- what happens to the phone ----
+    // The display turns; full-screen windows are laid out again at the
+    // turned size and redrawn.
+    void turn(int degrees);
+    int degrees() const { return mDegrees; }
+    // The framework's sticky control transaction for the application's surface.
+    void markSticky(int32_t on, int32_t type, int32_t swap);
+    // The application's process dies: its connection and surfaces go.
+    void killApplication();
+    void setCovered(bool covered);
+
+    // Composes and reads the panel's frame back.
+    Picture compose();
+    StereoState stereoState() const;
+    // The application's buffer as last posted (GL rows), empty without one.
+    const Picture& appBuffer() const { return mAppBuffer; }
+    // The compositor's interleave direction, as it read it at boot.
+    bool rowType() const { return mFlinger != 0 && mFlinger->mRowType; }
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+
+private:
+    struct Surface {
+        android::sp<android::LayerBaseClient> layer;
+        bool fullScreen;
+    };
+
+    void control(uint32_t code, const Surface& s, int32_t on, int32_t type, int32_t swap);
+    void draw(Surface* s, int width, int height);
+    int turnedWidth() const;
+    int turnedHeight() const;
+
+    Picture mContent;
+    Picture mAppBuffer;
+    android::sp<android::SLyrSurfaceFlinger> mFlinger;
+    android::sp<android::DisplayDevice> mDisplay;
+    android::sp<android::Client> mClient;
+    android::sp<android::Client> mSystemClient;
+    android::sp<android::LayerBaseClient> mCover;
+    std::map<int64_t, Surface> mSurfaces;
+    int64_t mLastHandle = 0;
+    int mWidth = 0, mHeight = 0, mDegrees = 0;
+};
+
+} // namespace slyremu
+
+#endif

@@ -1,0 +1,51 @@
+#ifndef SLYR_EMULATOR_PANEL_H
+#define SLYR_EMULATOR_PANEL_H
+
+// The emulated panel: a barrier along its rows or its columns, which shows
+// each eye every second line when the phone is held so that the lines run
+// upright for the viewer. Which eye gets the mask's lines is a property of
+// the panel, not of the compositor's configuration.
+
+#include "Picture.h"
+
+#include <string>
+
+namespace slyremu {
+
+struct PanelModel {
+    bool rows = true;      // barrier along the panel's rows (else its columns)
+    int leftOnLines = 90;  // held at this orientation the left eye sees the mask's lines
+};
+
+// "rows:90", "columns:0"...: rows with 90 or 270, columns with 0 or 180.
+bool parsePanel(const std::string& text, PanelModel* panel, std::string* error);
+std::string panelText(const PanelModel& panel);
+
+// A picture in the panel's frame turned to the viewer's, for a phone held
+// at degrees (0, 90, 180, 270): at 90 and 270 the result is landscape and
+// what the display's rotation turned reads upright again.
+Picture toViewer(const Picture& panelFrame, int degrees);
+
+struct EyePictures {
+    bool separated = false;    // the barrier parts the eyes at this orientation
+    bool leftOnLines = false;  // the left eye sees the mask's lines
+    Picture left, right;       // in the viewer's frame, stretched to the full picture
+};
+
+// What each eye sees of a composed frame when the phone is held at degrees.
+// Held so that the barrier's lines run across the viewer's eyes, both eyes
+// see the whole frame.
+EyePictures eyePictures(const Picture& panelFrame, const PanelModel& panel, int degrees);
+
+// Which half of the application's side-by-side buffer (GL rows) an eye
+// picture shows, stretched over it: 0 the left half, 1 the right, -1 neither
+// clearly (both views, or no stereo surface).
+int viewShown(const Picture& eye, const Picture& buffer);
+
+// The mask's lines as the top-down pictures count them, from 1 at the top
+// (rows) or the left (columns), for a panel frame of this height.
+std::string maskLinesText(bool rowType, int frameHeight);
+
+} // namespace slyremu
+
+#endif

@@ -1,0 +1,93 @@
+#include "Scenarios.h"
+
+namespace slyremu {
+
+namespace {
+
+const char kRowsConfig[] = "OrienT=90\nOrienB=270\nRowType=true\n";
+const char kColumnsConfig[] = "OrienT=0\nOrienB=180\nRowType=false\n";
+
+std::vector<Scenario> makeScenarios()
+{
+    const PanelModel rows{true, 90};
+    const PanelModel columns{false, 0};
+    return {
+        {"tour",
+         "The road of one request: stereo on, the display turned through 0, 90, 180 and 270 "
+         "degrees, single view, stereo off.",
+         kRowsConfig, rows, 90, true,
+         {{"boot", Action::Boot, -1},
+          {"on", Action::On, -1},
+          {"rot0", Action::Turn, 0},
+          {"rot90", Action::Turn, 90},
+          {"rot180", Action::Turn, 180},
+          {"rot270", Action::Turn, 270},
+          {"single", Action::Single, -1},
+          {"off", Action::Off, -1}}},
+        {"sticky",
+         "The framework marks the surface sticky (8889): the sticky control stays on after "
+         "the application's later (0, 0, 0) and goes off only with the surface.",
+         kRowsConfig, rows, 90, true,
+         {{"boot", Action::Boot, -1},
+          {"on", Action::On, -1},
+          {"sticky", Action::Sticky, -1},
+          {"off", Action::Off, -1},
+          {"exit", Action::Exit, -1}}},
+        {"killed",
+         "The application is killed while in 3D, without switching off: its layer goes and "
+         "the panel is back to non-interleaved after the next composition.",
+         kRowsConfig, rows, 90, true,
+         {{"boot", Action::Boot, -1}, {"on", Action::On, -1}, {"killed", Action::Kill, -1}}},
+        {"late-panel",
+         "/dev/panel3d is absent at boot and appears later: the boot's request follows at "
+         "the next composition, then the application's.",
+         kRowsConfig, rows, 90, false,
+         {{"boot", Action::Boot, -1},
+          {"panel-appears", Action::PanelAppears, -1},
+          {"on", Action::On, -1},
+          {"off", Action::Off, -1}}},
+        {"covered",
+         "A 2D system window covers the stereo surface: hidden, interleave goes off; "
+         "uncovered, on again.",
+         kRowsConfig, rows, 90, true,
+         {{"boot", Action::Boot, -1},
+          {"on", Action::On, -1},
+          {"covered", Action::Cover, -1},
+          {"uncovered", Action::Uncover, -1},
+          {"off", Action::Off, -1}}},
+        {"columns",
+         "A column-type panel held upright (OrienT=0, OrienB=180, RowType=false), then "
+         "upside down.",
+         kColumnsConfig, columns, 0, true,
+         {{"boot", Action::Boot, -1},
+          {"on", Action::On, -1},
+          {"rot180", Action::Turn, 180},
+          {"off", Action::Off, -1}}},
+    };
+}
+
+} // namespace
+
+const std::vector<Scenario>& scenarios()
+{
+    static const std::vector<Scenario> all = makeScenarios();
+    return all;
+}
+
+const Scenario* findScenario(const std::string& name)
+{
+    for (const Scenario& s : scenarios())
+        if (name == s.name)
+            return &s;
+    return nullptr;
+}
+
+std::string scenarioNames()
+{
+    std::string names;
+    for (const Scenario& s : scenarios())
+        names += std::string(names.empty() ? "" : ", ") + s.name;
+    return names;
+}
+
+} // namespace slyremu
