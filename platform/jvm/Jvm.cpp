@@ -1,4 +1,5 @@
 #include <hostjvm/Jvm.h>
+#include <hostjvm/Scoped.h>
 
 #include <hostdevice/Device.h>
 
@@ -35,6 +36,9 @@ std::string join(const std::vector<std::string>& parts) {
 }
 
 bool readPhone(const std::string& name, Phone* phone, std::string* error) {
+    // No phone: the framework's platform classes only (the emulator brings
+    // its own device classes).
+    if (name.empty()) return true;
     std::string file = std::string(SLYR_PHONES_DIR) + "/" + name + ".phone";
     std::ifstream in(file);
     if (!in) {
@@ -63,16 +67,18 @@ bool readPhone(const std::string& name, Phone* phone, std::string* error) {
 // slyr.host.Device.hostPath(String): the device root belongs to this process.
 jstring JNICALL hostPathNative(JNIEnv* env, jclass, jstring devicePath) {
     if (devicePath == nullptr) return env->NewStringUTF("");
-    const char* chars = env->GetStringUTFChars(devicePath, nullptr);
-    if (chars == nullptr) return nullptr; // OutOfMemoryError pending
-    std::string host = hostdevice::hostPath(chars);
-    env->ReleaseStringUTFChars(devicePath, chars);
+    std::string host;
+    {
+        ScopedUtfChars chars(env, devicePath);
+        if (chars.c_str() == nullptr) return nullptr; // OutOfMemoryError pending
+        host = hostdevice::hostPath(chars.c_str());
+    }
     return env->NewStringUTF(host.c_str());
 }
 
 bool registerNatives(JNIEnv* env, std::string* error) {
-    jclass device = env->FindClass("slyr/host/Device");
-    if (device == nullptr) {
+    ScopedLocal<jclass> device(env, env->FindClass("slyr/host/Device"));
+    if (!device) {
         *error = "framework class slyr.host.Device: " + takeException(env);
         return false;
     }
@@ -80,8 +86,7 @@ bool registerNatives(JNIEnv* env, std::string* error) {
         {const_cast<char*>("hostPath"), const_cast<char*>("(Ljava/lang/String;)Ljava/lang/String;"),
          reinterpret_cast<void*>(hostPathNative)},
     };
-    jint status = env->RegisterNatives(device, methods, 1);
-    env->DeleteLocalRef(device);
+    jint status = env->RegisterNatives(device.get(), methods, 1);
     if (status != JNI_OK) {
         *error = "slyr.host.Device natives: " + takeException(env);
         return false;
@@ -94,10 +99,18 @@ bool sameConfig(const Config& a, const Config& b) {
            a.checkJni == b.checkJni;
 }
 
-jclass callsClass(JNIEnv* env) {
-    jclass calls = env->FindClass("slyr/host/Calls");
-    if (calls == nullptr) takeException(env);
+ScopedLocal<jclass> callsClass(JNIEnv* env) {
+    ScopedLocal<jclass> calls(env, env->FindClass("slyr/host/Calls"));
+    if (!calls) takeException(env);
     return calls;
+}
+
+// A static method of the call record; null with nothing pending when it
+// cannot be had.
+jmethodID callsMethod(JNIEnv* env, jclass calls, const char* name, const char* signature) {
+    jmethodID m = env->GetStaticMethodID(calls, name, signature);
+    if (m == nullptr) takeException(env);
+    return m;
 }
 
 } // namespace
@@ -164,17 +177,22 @@ JavaVM* vm() {
 }
 
 jobject phoneLoader(JNIEnv* env) {
-    jclass framework = env->FindClass("slyr/host/Framework");
-    if (framework == nullptr) {
+    ScopedLocal<jclass> framework(env, env->FindClass("slyr/host/Framework"));
+    if (!framework) {
         takeException(env);
         return nullptr;
     }
-    jobject loader = nullptr;
-    jmethodID get = env->GetStaticMethodID(framework, "phoneLoader", "()Ljava/lang/ClassLoader;");
-    if (get != nullptr) loader = env->CallStaticObjectMethod(framework, get);
-    takeException(env);
-    env->DeleteLocalRef(framework);
-    return loader;
+    jmethodID get = env->GetStaticMethodID(framework.get(), "phoneLoader", "()Ljava/lang/ClassLoader;");
+    if (get == nullptr) {
+        takeException(env);
+        return nullptr;
+    }
+    ScopedLocal<jobject> loader(env, env->CallStaticObjectMethod(framework.get(), get));
+    if (env->ExceptionCheck()) {
+        takeException(env);
+        return nullptr;
+    }
+    return loader.release();
 }
 
 bool installFile(const std::string& devicePath, const std::string& hostFile) {
@@ -198,93 +216,92 @@ bool installArchives(std::string* error) {
 
 std::vector<std::string> takeCalls(JNIEnv* env) {
     std::vector<std::string> out;
-    jclass calls = callsClass(env);
-    if (calls == nullptr) return out;
-    jmethodID take = env->GetStaticMethodID(calls, "take", "()[Ljava/lang/String;");
-    jobjectArray array =
-        take != nullptr ? static_cast<jobjectArray>(env->CallStaticObjectMethod(calls, take)) : nullptr;
-    if (env->ExceptionCheck()) array = nullptr;
-    if (array != nullptr) {
-        jsize n = env->GetArrayLength(array);
-        for (jsize i = 0; i < n; ++i) {
-            jstring s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
-            const char* chars = env->GetStringUTFChars(s, nullptr);
-            if (chars != nullptr) {
-                out.push_back(chars);
-                env->ReleaseStringUTFChars(s, chars);
-            }
-            env->DeleteLocalRef(s);
-        }
-        env->DeleteLocalRef(array);
+    ScopedLocal<jclass> calls = callsClass(env);
+    if (!calls) return out;
+    jmethodID take = callsMethod(env, calls.get(), "take", "()[Ljava/lang/String;");
+    if (take == nullptr) return out;
+    ScopedLocal<jobjectArray> array(
+        env, static_cast<jobjectArray>(env->CallStaticObjectMethod(calls.get(), take)));
+    if (env->ExceptionCheck() || !array) {
+        takeException(env);
+        return out;
+    }
+    const jsize n = env->GetArrayLength(array.get());
+    for (jsize i = 0; i < n; ++i) {
+        ScopedLocal<jstring> s(env, static_cast<jstring>(env->GetObjectArrayElement(array.get(), i)));
+        if (env->ExceptionCheck()) break;
+        ScopedUtfChars chars(env, s.get());
+        if (chars.c_str() != nullptr) out.push_back(chars.c_str());
+        else if (env->ExceptionCheck()) break;
     }
     takeException(env);
-    env->DeleteLocalRef(calls);
     return out;
 }
 
 void throwOn(JNIEnv* env, const std::string& method) {
-    jclass calls = callsClass(env);
-    if (calls == nullptr) return;
-    jmethodID m = env->GetStaticMethodID(calls, "throwOn", "(Ljava/lang/String;)V");
-    jstring name = env->NewStringUTF(method.c_str());
-    if (m != nullptr && name != nullptr) env->CallStaticVoidMethod(calls, m, name);
+    ScopedLocal<jclass> calls = callsClass(env);
+    if (!calls) return;
+    jmethodID m = callsMethod(env, calls.get(), "throwOn", "(Ljava/lang/String;)V");
+    if (m == nullptr) return;
+    ScopedLocal<jstring> name(env, env->NewStringUTF(method.c_str()));
+    if (!name) {
+        takeException(env);
+        return;
+    }
+    env->CallStaticVoidMethod(calls.get(), m, name.get());
     takeException(env);
-    env->DeleteLocalRef(name);
-    env->DeleteLocalRef(calls);
 }
 
 void resetCalls(JNIEnv* env) {
-    jclass calls = callsClass(env);
-    if (calls == nullptr) return;
-    jmethodID m = env->GetStaticMethodID(calls, "reset", "()V");
-    if (m != nullptr) env->CallStaticVoidMethod(calls, m);
+    ScopedLocal<jclass> calls = callsClass(env);
+    if (!calls) return;
+    jmethodID m = callsMethod(env, calls.get(), "reset", "()V");
+    if (m == nullptr) return;
+    env->CallStaticVoidMethod(calls.get(), m);
     takeException(env);
-    env->DeleteLocalRef(calls);
 }
 
 std::string takeException(JNIEnv* env) {
-    jthrowable e = env->ExceptionOccurred();
-    if (e == nullptr) return "";
+    ScopedLocal<jthrowable> e(env, env->ExceptionOccurred());
+    if (!e) return "";
     env->ExceptionClear();
     std::string text = "exception";
-    jclass throwable = env->FindClass("java/lang/Throwable");
+    ScopedLocal<jclass> throwable(env, env->FindClass("java/lang/Throwable"));
     jmethodID toString =
-        throwable != nullptr ? env->GetMethodID(throwable, "toString", "()Ljava/lang/String;") : nullptr;
-    jstring s = toString != nullptr ? static_cast<jstring>(env->CallObjectMethod(e, toString)) : nullptr;
-    if (env->ExceptionCheck()) {
-        s = nullptr;
+        throwable ? env->GetMethodID(throwable.get(), "toString", "()Ljava/lang/String;") : nullptr;
+    if (toString == nullptr) {
         env->ExceptionClear();
-    } else if (s != nullptr) {
-        const char* chars = env->GetStringUTFChars(s, nullptr);
-        if (chars != nullptr) {
-            text = chars;
-            env->ReleaseStringUTFChars(s, chars);
-        }
+        return text;
     }
-    env->DeleteLocalRef(s);
-    env->DeleteLocalRef(throwable);
-    env->DeleteLocalRef(e);
+    ScopedLocal<jstring> s(env, static_cast<jstring>(env->CallObjectMethod(e.get(), toString)));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        return text;
+    }
+    ScopedUtfChars chars(env, s.get());
+    if (chars.c_str() != nullptr) text = chars.c_str();
+    else env->ExceptionClear();
     return text;
 }
 
 std::string className(JNIEnv* env, jclass cls) {
     if (cls == nullptr) return "";
-    std::string name;
-    jclass classClass = env->FindClass("java/lang/Class");
+    ScopedLocal<jclass> classClass(env, env->FindClass("java/lang/Class"));
     jmethodID getName =
-        classClass != nullptr ? env->GetMethodID(classClass, "getName", "()Ljava/lang/String;") : nullptr;
-    jstring s = getName != nullptr ? static_cast<jstring>(env->CallObjectMethod(cls, getName)) : nullptr;
-    if (env->ExceptionCheck()) s = nullptr;
-    if (s != nullptr) {
-        const char* chars = env->GetStringUTFChars(s, nullptr);
-        if (chars != nullptr) {
-            name = chars;
-            env->ReleaseStringUTFChars(s, chars);
-        }
+        classClass ? env->GetMethodID(classClass.get(), "getName", "()Ljava/lang/String;") : nullptr;
+    if (getName == nullptr) {
+        takeException(env);
+        return "";
     }
+    ScopedLocal<jstring> s(env, static_cast<jstring>(env->CallObjectMethod(cls, getName)));
+    if (env->ExceptionCheck()) {
+        takeException(env);
+        return "";
+    }
+    std::string name;
+    ScopedUtfChars chars(env, s.get());
+    if (chars.c_str() != nullptr) name = chars.c_str();
     takeException(env);
-    env->DeleteLocalRef(s);
-    env->DeleteLocalRef(classClass);
     return name;
 }
 

@@ -1,6 +1,7 @@
 #include "AppRuntime.h"
 
-#include <vector>
+#include <hostjvm/Jvm.h>
+
 
 namespace slyremu {
 
@@ -36,19 +37,6 @@ const JNINativeMethod kSurfaceMethods[] = {
 
 } // namespace
 
-AppRuntime::~AppRuntime()
-{
-    if (mEnv != nullptr) {
-        if (mApp != nullptr)
-            mEnv->DeleteGlobalRef(mApp);
-        if (mAppClass != nullptr)
-            mEnv->DeleteGlobalRef(mAppClass);
-    }
-    if (mVm != nullptr)
-        mVm->DestroyJavaVM();
-    gHost = nullptr;
-}
-
 void AppRuntime::setHost(SurfaceHost* host)
 {
     gHost = host;
@@ -68,81 +56,50 @@ bool AppRuntime::start(const std::string& classPath, const std::string& libraryP
                        SurfaceHost* host, std::string* error)
 {
     gHost = host;
-    std::string cp = "-Djava.class.path=" + classPath;
-    std::string lp = "-Djava.library.path=" + libraryPath;
-    std::vector<JavaVMOption> options = {
-        {const_cast<char*>(cp.c_str()), nullptr},
-        {const_cast<char*>(lp.c_str()), nullptr},
-        {const_cast<char*>("-Xcheck:jni"), nullptr},
-        {const_cast<char*>("-Xrs"), nullptr},
-    };
-    JavaVMInitArgs args;
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = jint(options.size());
-    args.options = options.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-    void* env = nullptr;
-    if (JNI_CreateJavaVM(&mVm, &env, &args) != JNI_OK) {
-        mVm = nullptr;
-        *error = "the Java VM did not start";
+    hostjvm::Config config;
+    config.phone = "";   // the device's own classes come with the application's jars
+    config.classPath = {classPath};
+    config.libraryPath = libraryPath;
+    std::string why;
+    JNIEnv* env = hostjvm::start(config, &why);
+    if (env == nullptr) {
+        *error = "the Java VM did not start: " + why;
         return false;
     }
-    mEnv = static_cast<JNIEnv*>(env);
+    mEnv = env;
 
-    jclass surface = mEnv->FindClass("android/view/Surface");
-    if (surface == nullptr)
+    hostjvm::ScopedLocal<jclass> surface(mEnv, mEnv->FindClass("android/view/Surface"));
+    if (!surface)
         return failed("framework class android.view.Surface not found", error);
-    const jint registered = mEnv->RegisterNatives(
-        surface, kSurfaceMethods, jint(sizeof kSurfaceMethods / sizeof kSurfaceMethods[0]));
-    mEnv->DeleteLocalRef(surface);
-    if (registered != JNI_OK)
+    if (mEnv->RegisterNatives(surface.get(), kSurfaceMethods,
+                              jint(sizeof kSurfaceMethods / sizeof kSurfaceMethods[0])) != JNI_OK)
         return failed("android.view.Surface natives could not be registered", error);
     return true;
 }
 
 bool AppRuntime::launch(int width, int height, std::string* error)
 {
-    if (mApp != nullptr) {
-        mEnv->DeleteGlobalRef(mApp);
-        mApp = nullptr;
-    }
-    if (mAppClass != nullptr) {
-        mEnv->DeleteGlobalRef(mAppClass);
-        mAppClass = nullptr;
-    }
-    jclass cls = mEnv->FindClass("com/Norwil/sample/StereoCard");
-    if (cls == nullptr)
+    mApp.reset(mEnv, nullptr);
+    hostjvm::ScopedLocal<jclass> cls(mEnv, mEnv->FindClass("com/Norwil/sample/StereoCard"));
+    if (!cls)
         return failed("application class com.Norwil.sample.StereoCard not found", error);
-    mAppClass = static_cast<jclass>(mEnv->NewGlobalRef(cls));
-    mEnv->DeleteLocalRef(cls);
-    jmethodID ctor = mEnv->GetMethodID(mAppClass, "<init>", "(II)V");
+    mAppClass.reset(mEnv, cls.get());
+    jmethodID ctor = mEnv->GetMethodID(cls.get(), "<init>", "(II)V");
     if (ctor == nullptr)
         return failed("application has no (int, int) constructor", error);
-    jobject app = mEnv->NewObject(mAppClass, ctor, jint(width), jint(height));
-    if (app == nullptr)
+    hostjvm::ScopedLocal<jobject> app(mEnv, mEnv->NewObject(cls.get(), ctor, jint(width), jint(height)));
+    if (!app || mEnv->ExceptionCheck())
         return failed("application did not start", error);
-    mApp = mEnv->NewGlobalRef(app);
-    mEnv->DeleteLocalRef(app);
+    mApp.reset(mEnv, app.get());
     return true;
 }
 
-int AppRuntime::detect()
+int AppRuntime::callInt(const char* name, const char* signature, jboolean a, jboolean b)
 {
-    jmethodID m = mEnv->GetMethodID(mAppClass, "detect", "()I");
-    const jint brand = m != nullptr ? mEnv->CallIntMethod(mApp, m) : -1;
-    if (mEnv->ExceptionCheck()) {
-        mEnv->ExceptionDescribe();
-        mEnv->ExceptionClear();
+    if (!mApp)
         return -1;
-    }
-    return brand;
-}
-
-int AppRuntime::stereo(bool on, bool keepSingle)
-{
-    jmethodID m = mEnv->GetMethodID(mAppClass, "stereo", "(ZZ)I");
-    const jint result = m != nullptr
-        ? mEnv->CallIntMethod(mApp, m, jboolean(on), jboolean(keepSingle)) : -1;
+    jmethodID m = mEnv->GetMethodID(mAppClass.get(), name, signature);
+    const jint result = m != nullptr ? mEnv->CallIntMethod(mApp.get(), m, a, b) : -1;
     if (mEnv->ExceptionCheck()) {
         mEnv->ExceptionDescribe();
         mEnv->ExceptionClear();
@@ -151,11 +108,23 @@ int AppRuntime::stereo(bool on, bool keepSingle)
     return result;
 }
 
+int AppRuntime::detect()
+{
+    return callInt("detect", "()I");
+}
+
+int AppRuntime::stereo(bool on, bool keepSingle)
+{
+    return callInt("stereo", "(ZZ)I", jboolean(on), jboolean(keepSingle));
+}
+
 void AppRuntime::exit()
 {
-    jmethodID m = mEnv->GetMethodID(mAppClass, "exit", "()V");
+    if (!mApp)
+        return;
+    jmethodID m = mEnv->GetMethodID(mAppClass.get(), "exit", "()V");
     if (m != nullptr)
-        mEnv->CallVoidMethod(mApp, m);
+        mEnv->CallVoidMethod(mApp.get(), m);
     if (mEnv->ExceptionCheck()) {
         mEnv->ExceptionDescribe();
         mEnv->ExceptionClear();

@@ -5,6 +5,8 @@
 // started the way the platform starts an app process, with the device's own
 // framework classes on the class path and their natives registered here.
 
+#include <hostjvm/Scoped.h>
+
 #include <jni.h>
 
 #include <cstdint>
@@ -24,7 +26,7 @@ public:
 class AppRuntime {
 public:
     AppRuntime() = default;
-    ~AppRuntime();
+    ~AppRuntime() = default;
     AppRuntime(const AppRuntime&) = delete;
     AppRuntime& operator=(const AppRuntime&) = delete;
 
@@ -36,7 +38,7 @@ public:
     // Where the surface natives go from now on (one device per scenario).
     static void setHost(SurfaceHost* host);
 
-    bool started() const { return mVm != nullptr; }
+    bool started() const { return mEnv != nullptr; }
 
     // The sample application: constructs it (again for each scenario), then
     // forwards to its methods.
@@ -47,11 +49,14 @@ public:
 
 private:
     bool failed(const char* what, std::string* error);
+    // Calls an int method of the application; -1 when it throws.
+    int callInt(const char* name, const char* signature, jboolean a = JNI_FALSE,
+                jboolean b = JNI_FALSE);
 
-    JavaVM* mVm = nullptr;
+    // The platform layer's JVM: it lives as long as the process.
     JNIEnv* mEnv = nullptr;
-    jclass mAppClass = nullptr;
-    jobject mApp = nullptr;
+    hostjvm::GlobalRef<jclass> mAppClass;
+    hostjvm::GlobalRef<jobject> mApp;
 };
 
 } // namespace slyremu
