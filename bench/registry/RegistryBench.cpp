@@ -2,8 +2,12 @@
 //
 // BM_SetLyrPanelUnchanged: setLyrPanel after a composition in which nothing
 // changed, with 1, 4 and 16 registered visible stereo layers; beside its
-// time, its allocations and panel device calls per call, both of which must
-// be 0.
+// time, its allocations and system calls per call, both of which must be 0.
+// The system calls counted are those this path could make: the panel
+// device's open, ioctl and close (recorded by the host device), any read or
+// write (the thread's counts in /proc/thread-self/io) and any wait that
+// blocked, a contended lock's futex for one (the thread's voluntary context
+// switches).
 // BM_ScanFloor: what such a call cannot go below, on the same scene: one
 // uncontended lock and unlock, and per layer one weak promotion and one
 // visibility read (the published bounds). The two alternate in random
@@ -23,6 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,16 +59,54 @@ struct StereoScene {
     std::vector<TestSurface> surfaces;
 };
 
+// The calling thread's reads and writes so far, and its blocking waits.
+struct ThreadCalls {
+    long long readsWrites = 0;
+    long waits = 0;
+
+    static ThreadCalls now()
+    {
+        ThreadCalls c;
+        if (FILE* f = std::fopen("/proc/thread-self/io", "r")) {
+            char key[32];
+            long long value;
+            while (std::fscanf(f, "%31s %lld", key, &value) == 2)
+                if (std::string(key) == "syscr:" || std::string(key) == "syscw:")
+                    c.readsWrites += value;
+            std::fclose(f);
+        }
+        rusage usage;
+        if (getrusage(RUSAGE_THREAD, &usage) == 0)
+            c.waits = usage.ru_nvcsw;
+        return c;
+    }
+};
+
+// System calls between two readings, less those of reading itself.
+long long callsBetween(const ThreadCalls& before, const ThreadCalls& after, long long overhead)
+{
+    return (after.readsWrites - before.readsWrites - overhead) + (after.waits - before.waits);
+}
+
 void BM_SetLyrPanelUnchanged(benchmark::State& state)
 {
     StereoScene scene(int(state.range(0)));
     SLyrSurfaceFlinger* const flinger = scene.h.flinger().get();
+    const ThreadCalls idleStart = ThreadCalls::now();
+    const long long overhead = ThreadCalls::now().readsWrites - idleStart.readsWrites;
+
+    const size_t deviceBefore = hostdevice::panelEvents().size();
+    const ThreadCalls before = ThreadCalls::now();
     const slyrtest::AllocationScope allocations;
     for (auto _ : state)
         flinger->setLyrPanel();
+    const uint64_t allocated = allocations.count();
+    const ThreadCalls after = ThreadCalls::now();
     const double n = double(state.iterations());
-    state.counters["allocs/call"] = double(allocations.count()) / n;
-    state.counters["device/call"] = double(hostdevice::panelEvents().size()) / n;
+    state.counters["allocs/call"] = double(allocated) / n;
+    state.counters["syscalls/call"] =
+        double(callsBetween(before, after, overhead) +
+               (long long)(hostdevice::panelEvents().size() - deviceBefore)) / n;
 }
 BENCHMARK(BM_SetLyrPanelUnchanged)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16);
 
@@ -116,8 +161,8 @@ int main(int argc, char** argv)
         slyrbench::rowAtMost(label, reporter.seconds(panel) / reporter.seconds(floor), 1.15);
         slyrbench::rowEquals("  setLyrPanel allocations per call, N=" + std::to_string(n),
                              reporter.counter(panel, "allocs/call"), 0);
-        slyrbench::rowEquals("  setLyrPanel panel system calls per call, N=" + std::to_string(n),
-                             reporter.counter(panel, "device/call"), 0);
+        slyrbench::rowEquals("  setLyrPanel system calls per call, N=" + std::to_string(n),
+                             reporter.counter(panel, "syscalls/call"), 0);
     }
     return 0;
 }
