@@ -12,7 +12,7 @@ bash "$top/scripts/setup.sh"
 dir=${SLYR_BUILD_ROOT:-$top/build}/bench
 reps=${SLYR_BENCH_REPETITIONS:-7}
 min_time=${SLYR_BENCH_MIN_TIME:-0.05}
-runs=${SLYR_BENCH_EMULATOR_RUNS:-3}
+runs=${SLYR_BENCH_EMULATOR_RUNS:-5}
 start=$(date +%s)
 
 echo "bench: building in $dir"
