@@ -58,6 +58,14 @@ if grep -q '^timing total ' "$logs/emulator-1.txt"; then
       printf 'row\t  emulator: %s / whole run\tn/a (no timing line)\t-\t-\n' "$part" >>"$rows"
     fi
   done
+  rest=$(for f in "$logs"/emulator-*.txt; do
+    awk '$1 == "timing" && $2 == "total" { t = $3; next } $1 == "timing" { parts += $3 }
+         END { if (t > 0) print 1 - parts / t }' "$f"
+  done | median || echo "")
+  if [ -n "$rest" ]; then
+    printf 'row\t  emulator: everything else (scenario steps, panel, report) / whole run\t%.2f\t-\t-\n' \
+      "$rest" >>"$rows"
+  fi
 else
   printf 'row\temulator: whole run and its parts\tn/a (the emulator prints no timings)\t-\t-\n' >>"$rows"
 fi
@@ -82,7 +90,9 @@ allocations, system calls) carry over to the phone as they are; the CPU
 ratios (setLyrPanel against its floor, Open3D against reflection) carry
 over in kind, though a phone's ARM core and its Java VM set other
 absolute times; "interleaved / sum of its parts" measures overhead beyond
-the pieces and carries over in kind.
+the pieces and carries over in kind (below 1: the pieces alone cost more
+than inside the frame). The emulator's figures are host figures: a JVM
+start and PNG files are no part of a phone's frame.
 
 NOTE
 cat "$logs/table.txt"
