@@ -370,6 +370,18 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
         return picture(std::string(scenario) + "/" + file);
     };
     EXPECT_TRUE(interleaved(at("killed", "02-on-frame.png"), true, View::First, View::Second));
+    // Sticky: interleaved until the application's (0, 0, 0), then its
+    // side-by-side buffer as it is, turned into the panel's frame.
+    EXPECT_TRUE(interleaved(at("sticky", "03-sticky-frame.png"), true, View::First, View::Second));
+    const Picture stickyOff = at("sticky", "04-off-frame.png");
+    ASSERT_FALSE(stickyOff.empty());
+    EXPECT_EQ(viewOf(stickyOff.at(240, 790)), View::First);
+    EXPECT_EQ(viewOf(stickyOff.at(240, 10)), View::Second);
+    EXPECT_TRUE(allFrom(at("sticky", "05-exit-frame.png"), View::Unknown));
+    // The panel's late arrival changes nothing of what is drawn.
+    EXPECT_TRUE(allFrom(at("late-panel", "02-panel-appears-frame.png"), View::Unknown));
+    EXPECT_TRUE(interleaved(at("late-panel", "03-on-frame.png"), true, View::First, View::Second));
+    EXPECT_TRUE(allFrom(at("late-panel", "03-on-left-eye.png"), View::First));
     EXPECT_TRUE(allFrom(at("killed", "03-killed-frame.png"), View::Unknown));
     const Picture covered = at("covered", "03-covered-frame.png");
     ASSERT_FALSE(covered.empty());
