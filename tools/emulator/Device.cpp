@@ -1,5 +1,7 @@
 #include "Device.h"
 
+#include "TestCard.h"
+
 #include <Layer.h>
 #include <SLyrLayer.h>
 #include <SLyrMask.h>
@@ -87,7 +89,8 @@ void Device::draw(Surface* s, int width, int height)
     Layer* layer = static_cast<Layer*>(s->layer.get());
     if (layer->resize(uint32_t(width), uint32_t(height)) != NO_ERROR)
         return;
-    const Picture picture = resized(mContent, width, height);
+    const Picture picture =
+        mContent.empty() ? makeTestCard(width, height) : resized(mContent, width, height);
     // Client buffers run top-down; pictures here run bottom-up.
     std::vector<uint32_t> rows(picture.pixels.size());
     for (int y = 0; y < height; ++y)

@@ -29,8 +29,9 @@ struct StereoState {
 
 class Device : public SurfaceHost {
 public:
-    // content: the side-by-side picture the application shows, redrawn at
-    // every size its surface gets.
+    // content: the side-by-side picture the application shows, stretched to
+    // every size its surface gets; empty: the test card, drawn anew at each
+    // size.
     explicit Device(const Picture& content);
     ~Device() override;
 

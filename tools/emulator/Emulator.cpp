@@ -7,7 +7,6 @@
 #include "Picture.h"
 #include "Report.h"
 #include "Scenarios.h"
-#include "TestCard.h"
 #include "Timings.h"
 
 #include <hostdevice/Device.h>
@@ -294,13 +293,10 @@ int runAll(const Options& options, const Installation& installation, Timings* ti
     if (options.configGiven &&
         !readRegularFile(options.config, kMaxConfigBytes, &config, &error))
         return fail("cannot read the configuration: " + error);
+    // Without --input the application draws the test card at its size.
     Picture content;
-    if (options.inputGiven) {
-        if (!readPng(options.input, &content, &error))
-            return fail(error);
-    } else {
-        content = makeTestCard(options.width, options.height);
-    }
+    if (options.inputGiven && !readPng(options.input, &content, &error))
+        return fail(error);
     std::error_code ec;
     std::filesystem::create_directories(options.out, ec);
     if (ec)
