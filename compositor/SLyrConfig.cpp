@@ -4,9 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <android/log.h>
-
-#define LOG_TAG "SLyrSurfaceFlinger"
+#include "SLyrLog.h"
 
 namespace android {
 
@@ -35,8 +33,7 @@ int toInt(const char* text) {
 SLyrConfig::SLyrConfig() : mFile(NULL) {
     mFile = fopen(kConfigPath, "rb");
     if (mFile == NULL) {
-        __android_log_print(ANDROID_LOG_ERROR, LOG_TAG,
-                            "[HALVORIX] Open file %s failed!", kConfigPath);
+        SLYR_LOGE("Open file %s failed!", kConfigPath);
     }
 }
 
@@ -49,13 +46,11 @@ SLyrConfig::~SLyrConfig() {
 
 int SLyrConfig::readKey(const char* key, char* out) {
     if (key == NULL || out == NULL) {
-        __android_log_print(ANDROID_LOG_ERROR, LOG_TAG,
-                            "[HALVORIX] readKey Error input para!");
+        SLYR_LOGE("readKey Error input para!");
         return 0;
     }
     if (mFile == NULL) {
-        __android_log_print(ANDROID_LOG_ERROR, LOG_TAG,
-                            "[HALVORIX] readKey Error key file handle");
+        SLYR_LOGE("readKey Error key file handle");
         return 0;
     }
     rewind(mFile);
@@ -103,8 +98,7 @@ int SLyrConfig::readValueKey(const char* key) {
         return 0;
     }
     int number = toInt(value);
-    __android_log_print(ANDROID_LOG_INFO, LOG_TAG,
-                        "[HALVORIX] readValueKey %s is %d", key, number);
+    SLYR_LOGI("readValueKey %s is %d", key, number);
     return number;
 }
 
@@ -115,9 +109,7 @@ bool SLyrConfig::readBoolKey(const char* key) {
         return false;
     }
     bool result = strncmp(value, "true", 4) == 0;
-    __android_log_print(ANDROID_LOG_INFO, LOG_TAG,
-                        "[HALVORIX] readBoolKey %s is %s", key,
-                        result ? "true" : "false");
+    SLYR_LOGI("readBoolKey %s is %s", key, result ? "true" : "false");
     return result;
 }
 

@@ -2,8 +2,7 @@
 
 #include <GLES/gl.h>
 
-#include <android/log.h>
-
+#include "SLyrLog.h"
 #include "SLyrMask.h"
 #include "SLyrSurfaceFlinger.h"
 #include "Transform.h"
@@ -11,12 +10,6 @@
 namespace android {
 
 namespace {
-
-const char* const kTag = "SLyrSurfaceFlinger";
-
-const uint32_t kStereoOn = 1;
-const uint32_t kInterleaved = 3;
-const uint32_t kSwapped = 1;
 
 // Configured degrees to the display transform's orientation codes. The two
 // settings differ for values other than 0, 90, 180 and 270.
@@ -42,9 +35,11 @@ uint32_t bottomOrientation(int32_t degrees)
 
 } // namespace
 
+const char SLyrLayer::kTypeId[] = "SLyrLayer";
+
 SLyrLayer::SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client)
     : Layer(flinger, client),
-      mFlinger(flinger),
+      mSLyrFlinger(flinger),
       mStereoOn(0),
       mStereoType(0),
       mStereoSwap(0),
@@ -55,15 +50,27 @@ SLyrLayer::SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client)
 SLyrLayer::~SLyrLayer()
 {
     // A layer that leaves in a stereo state must not keep the panel in it.
-    if (mStereoOn.load(std::memory_order_relaxed) == kStereoOn ||
-        mStereoType.load(std::memory_order_relaxed) == kInterleaved)
+    if (isStereoOn() || isInterleaved())
         SLyrLayer::setLyrConfig(0, 0, 0);
+}
+
+SLyrLayer* SLyrLayer::asStereoLayer(LayerBase* layer)
+{
+    // Only this class answers with kTypeId itself, so the address tells.
+    if (layer == NULL || layer->getTypeId() != kTypeId)
+        return NULL;
+    return static_cast<SLyrLayer*>(layer);
+}
+
+const char* SLyrLayer::getTypeId() const
+{
+    return kTypeId;
 }
 
 void SLyrLayer::setGeometry(const sp<const DisplayDevice>& hw, HWComposer::HWCLayerInterface& layer)
 {
     Layer::setGeometry(hw, layer);
-    if (mStereoOn.load(std::memory_order_relaxed) == kStereoOn)
+    if (isStereoOn())
         layer.setSkip(true);
 }
 
@@ -71,20 +78,20 @@ void SLyrLayer::setPerFrameData(const sp<const DisplayDevice>& hw,
                                 HWComposer::HWCLayerInterface& layer)
 {
     Layer::setPerFrameData(hw, layer);
-    if (mStereoOn.load(std::memory_order_relaxed) == kStereoOn)
+    if (isStereoOn())
         layer.setSkip(true);
 }
 
 void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip) const
 {
-    if (mStereoOn.load(std::memory_order_relaxed) != kStereoOn) {
+    if (!isStereoOn()) {
         LayerBase::drawWithOpenGL(hw, clip);
         return;
     }
-    const uint32_t codeT = topOrientation(mFlinger->mOrienT);
-    const uint32_t codeB = bottomOrientation(mFlinger->mOrienB);
+    const uint32_t codeT = topOrientation(mSLyrFlinger->mOrienT);
+    const uint32_t codeB = bottomOrientation(mSLyrFlinger->mOrienB);
     const uint32_t orientation = hw->getTransform().getOrientation();
-    if (mStereoType.load(std::memory_order_relaxed) != kInterleaved ||
+    if (!isInterleaved() ||
         (orientation != codeT && orientation != codeB)) {
         drawWithOpenGL(hw, clip, true);
         return;
@@ -92,8 +99,8 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
 
     const int width = hw->getWidth();
     const int height = hw->getHeight();
-    SLyrMask* const mask = mFlinger->mMask;
-    mask->setupCoords(height, width, mFlinger->mRowType);
+    SLyrMask* const mask = mSLyrFlinger->mMask;
+    mask->setupCoords(height, width, mSLyrFlinger->mRowType);
     mask->drawStencil();
     glEnable(GL_STENCIL_TEST);
     mask->configStencilOp(orientation == codeT);
@@ -107,7 +114,7 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
 void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& /*clip*/,
                                bool firstView) const
 {
-    const bool useLeft = firstView != (mStereoSwap.load(std::memory_order_relaxed) == kSwapped);
+    const bool useLeft = firstView != isSwapped();
     const State& s(drawingState());
     const GLenum src = getPremultipliedAlpha() ? GL_ONE : GL_SRC_ALPHA;
 
@@ -174,11 +181,10 @@ void SLyrLayer::setLyrConfig(uint32_t on, uint32_t type, uint32_t swap)
     mStereoOn.store(on, std::memory_order_relaxed);
     mStereoType.store(type, std::memory_order_relaxed);
     mStereoSwap.store(swap, std::memory_order_relaxed);
-    mFlinger->setLyrPanel();
-    __android_log_print(ANDROID_LOG_INFO, kTag, "[HALVORIX] setLyrConfig %d,%d,%d",
-                        int(mStereoOn.load(std::memory_order_relaxed)),
-                        int(mStereoType.load(std::memory_order_relaxed)),
-                        int(mStereoSwap.load(std::memory_order_relaxed)));
+    mSLyrFlinger->setLyrPanel();
+    SLYR_LOGI("setLyrConfig %d,%d,%d", int(mStereoOn.load(std::memory_order_relaxed)),
+              int(mStereoType.load(std::memory_order_relaxed)),
+              int(mStereoSwap.load(std::memory_order_relaxed)));
 }
 
 } // namespace android

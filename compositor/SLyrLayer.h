@@ -22,9 +22,30 @@ class SLyrSurfaceFlinger;
 // its two views side by side, one in each half.
 class SLyrLayer : public Layer {
 public:
+    // The values of the three stereo settings that have an effect; every
+    // other value means off, single view, not swapped.
+    enum {
+        STEREO_ON = 1,
+        STEREO_INTERLEAVED = 3,
+        STEREO_SWAPPED = 1,
+    };
+
     SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client);
 
-    virtual const char* getTypeId() const { return "SLyrLayer"; }
+    // The stereo layer behind a platform layer; null for any other layer.
+    static SLyrLayer* asStereoLayer(LayerBase* layer);
+    static SLyrLayer* asStereoLayer(const sp<LayerBase>& layer) { return asStereoLayer(layer.get()); }
+
+    // What the values mean; each reads one whole value, without a lock.
+    bool isStereoOn() const { return mStereoOn.load(std::memory_order_relaxed) == STEREO_ON; }
+    bool isInterleaved() const
+    {
+        return mStereoType.load(std::memory_order_relaxed) == STEREO_INTERLEAVED;
+    }
+    bool isSwapped() const { return mStereoSwap.load(std::memory_order_relaxed) == STEREO_SWAPPED; }
+    bool isSticky() const { return mStickyPanel.load(std::memory_order_relaxed); }
+
+    virtual const char* getTypeId() const;
     // While stereo is on the layer must be composed by GL, where it is
     // drawn view by view.
     virtual void setGeometry(const sp<const DisplayDevice>& hw,
@@ -43,8 +64,10 @@ public:
     void drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip,
                         bool firstView) const;
 
-    // Not owning: the compositor outlives its layers.
-    SLyrSurfaceFlinger* const mFlinger;
+    // The compositor as the stereo one (LayerBase::mFlinger is the same
+    // object as the platform's). Not owning: the compositor outlives its
+    // layers.
+    SLyrSurfaceFlinger* const mSLyrFlinger;
     // Each read and written as one whole value, without a lock.
     std::atomic<uint32_t> mStereoOn;
     std::atomic<uint32_t> mStereoType;
@@ -53,6 +76,11 @@ public:
 
 protected:
     virtual ~SLyrLayer();
+
+private:
+    // The one type name; a layer is an SLyrLayer when its getTypeId() is
+    // this very string.
+    static const char kTypeId[];
 };
 
 } // namespace android

@@ -24,6 +24,11 @@ class LayerBase;
 // projection, line width 1 and the vertex array being enabled.
 class SLyrMask {
 public:
+    // A registry entry: surface binder -> layer, both weak, so that the
+    // registry keeps nothing alive.
+    typedef key_value_pair_t<wp<IBinder>, wp<LayerBase> > StereoEntry;
+    typedef SortedVector<StereoEntry> StereoLayers;
+
     SLyrMask();
     ~SLyrMask();
 
@@ -48,15 +53,17 @@ public:
     int32_t mCoordsHeight;
     int32_t mCoordsWidth;
 
-    // Stereo-layer registry: surface binder -> layer, both weak, so that it
-    // keeps nothing alive. Under the compositor's stereo lock.
-    SortedVector<key_value_pair_t<wp<IBinder>, wp<LayerBase> > > mStereoLayers;
+private:
+    // The registry and the last states sent to the panel belong to the
+    // compositor, which guards them with its stereo lock and reaches them
+    // only through its stereoState_l(). Everyone else sees a copy:
+    // SLyrSurfaceFlinger::stereoSnapshot().
+    friend class SLyrSurfaceFlinger;
 
-    // Last states sent to the panel, under the compositor's stereo lock.
+    StereoLayers mStereoLayers;
     bool mLastStickyState;
     bool mLastInterleaveState;
 
-private:
     SLyrMask(const SLyrMask&);
     SLyrMask& operator=(const SLyrMask&);
 };

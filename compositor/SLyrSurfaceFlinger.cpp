@@ -7,37 +7,19 @@
 
 #include <new>
 
-#include <android/log.h>
-
 #include "SLyrConfig.h"
 #include "SLyrLayer.h"
+#include "SLyrLog.h"
 #include "SLyrMask.h"
+#include "SLyrPanelRequests.h"
 
 namespace android {
 
 namespace {
 
-const char* const kTag = "SLyrSurfaceFlinger";
-
 const char* const kPanelPath = "/dev/panel3d";
 
-// Requests of the panel driver; none carries data.
-enum {
-    PANEL3D_STICKY_ON = 0x3020,
-    PANEL3D_STICKY_OFF = 0x3088,
-    PANEL3D_INTERLEAVE_ON = 0x4800,
-    PANEL3D_INTERLEAVE_OFF = 0x4801,
-};
-
-typedef key_value_pair_t<wp<IBinder>, wp<LayerBase> > StereoEntry;
-
-// The stereo layer behind a layer, or null for any other kind of layer.
-SLyrLayer* asStereoLayer(LayerBase* layer)
-{
-    if (layer == NULL || strcmp(layer->getTypeId(), "SLyrLayer") != 0)
-        return NULL;
-    return static_cast<SLyrLayer*>(layer);
-}
+typedef SLyrMask::StereoEntry StereoEntry;
 
 // Visible on screen at the last composition. The bounds come as one value
 // published by the composition, so any thread may ask.
@@ -206,7 +188,7 @@ status_t SLyrSurfaceFlinger::onTransact(uint32_t code, const Parcel& data, Parce
         Mutex::Autolock _l(mStateLock);
         found = getLayer_l(binder);
     }
-    SLyrLayer* const layer = asStereoLayer(found.get());
+    SLyrLayer* const layer = SLyrLayer::asStereoLayer(found);
     if (layer == NULL)
         return NO_ERROR;
 
@@ -220,8 +202,8 @@ status_t SLyrSurfaceFlinger::onTransact(uint32_t code, const Parcel& data, Parce
     Mutex::Autolock _l(mStereoLock);
     // The values are read under the lock: of two racing transactions for one
     // surface the one that updates the registry last sees the last values.
-    SortedVector<StereoEntry>& registry = stereoState_l().mStereoLayers;
-    if (layer->mStereoOn.load() == 1 || layer->mStickyPanel.load())
+    SLyrMask::StereoLayers& registry = stereoState_l().mStereoLayers;
+    if (layer->isStereoOn() || layer->isSticky())
         registry.add(StereoEntry(binder, found));
     else
         registry.remove(StereoEntry(binder));
@@ -233,22 +215,29 @@ sp<LayerBase> SLyrSurfaceFlinger::getLayer_l(const wp<IBinder>& binder)
     return mLayerMap.valueFor(binder).promote();
 }
 
-void SLyrSurfaceFlinger::addS3DLayer_l(const sp<LayerBase>& layer)
+bool SLyrSurfaceFlinger::stereoKey(const sp<LayerBase>& layer, wp<IBinder>* key)
 {
     const sp<LayerBaseClient> client = layer != 0 ? layer->getLayerBaseClient() : sp<LayerBaseClient>();
     if (client == 0)
+        return false;
+    *key = client->getSurfaceBinder();
+    return true;
+}
+
+void SLyrSurfaceFlinger::addS3DLayer_l(const sp<LayerBase>& layer)
+{
+    wp<IBinder> key;
+    if (!stereoKey(layer, &key))
         return;
-    const wp<IBinder> key = client->getSurfaceBinder();
     Mutex::Autolock _l(mStereoLock);
     stereoState_l().mStereoLayers.add(StereoEntry(key, layer));
 }
 
 void SLyrSurfaceFlinger::removeS3DLayer_l(const sp<LayerBase>& layer)
 {
-    const sp<LayerBaseClient> client = layer != 0 ? layer->getLayerBaseClient() : sp<LayerBaseClient>();
-    if (client == 0)
+    wp<IBinder> key;
+    if (!stereoKey(layer, &key))
         return;
-    const wp<IBinder> key = client->getSurfaceBinder();
     Mutex::Autolock _l(mStereoLock);
     stereoState_l().mStereoLayers.remove(StereoEntry(key));
 }
@@ -257,7 +246,7 @@ bool SLyrSurfaceFlinger::isS3DLayerVisible_l() const
 {
     ScanRefs refs(*this);
     Mutex::Autolock _l(mStereoLock);
-    const SortedVector<StereoEntry>& registry = stereoState_l().mStereoLayers;
+    const SLyrMask::StereoLayers& registry = stereoState_l().mStereoLayers;
     refs.reserve(registry.size());
     for (size_t i = 0; i < registry.size(); ++i) {
         const LayerBase* const layer = refs.promote(registry[i].value);
@@ -275,7 +264,7 @@ void SLyrSurfaceFlinger::setLyrPanel()
 
     bool sticky = false;
     bool interleave = false;
-    SortedVector<StereoEntry>& registry = state.mStereoLayers;
+    SLyrMask::StereoLayers& registry = state.mStereoLayers;
     refs.reserve(registry.size());
     for (size_t i = 0; i < registry.size() && !(sticky && interleave);) {
         LayerBase* const layer = refs.promote(registry[i].value);
@@ -285,12 +274,12 @@ void SLyrSurfaceFlinger::setLyrPanel()
             continue;
         }
         ++i;
-        const SLyrLayer* const stereo = asStereoLayer(layer);
+        const SLyrLayer* const stereo = SLyrLayer::asStereoLayer(layer);
         if (stereo == NULL || !isVisible(*layer))
             continue;
-        if (stereo->mStickyPanel.load())
+        if (stereo->isSticky())
             sticky = true;
-        if (stereo->mStereoOn.load() == 1 && stereo->mStereoType.load() == 3)
+        if (stereo->isStereoOn() && stereo->isInterleaved())
             interleave = true;
     }
 
@@ -302,6 +291,17 @@ void SLyrSurfaceFlinger::setLyrPanel()
     if (interleave != state.mLastInterleaveState &&
         sendPanelRequest(interleave ? PANEL3D_INTERLEAVE_ON : PANEL3D_INTERLEAVE_OFF))
         state.mLastInterleaveState = interleave;
+}
+
+SLyrSurfaceFlinger::StereoSnapshot SLyrSurfaceFlinger::stereoSnapshot() const
+{
+    StereoSnapshot snapshot;
+    Mutex::Autolock _l(mStereoLock);
+    const SLyrMask& state = stereoState_l();
+    snapshot.stereoLayers = state.mStereoLayers;
+    snapshot.lastStickyState = state.mLastStickyState;
+    snapshot.lastInterleaveState = state.mLastInterleaveState;
+    return snapshot;
 }
 
 sp<Layer> SLyrSurfaceFlinger::createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
@@ -324,8 +324,7 @@ sp<Layer> SLyrSurfaceFlinger::createNormalLayer(const sp<Client>& client, uint32
     if (err != NO_ERROR) {
         // Negated in 64 bits: the most negative status has no 32-bit opposite.
         const int errnum = static_cast<int>(-static_cast<int64_t>(err));
-        __android_log_print(ANDROID_LOG_ERROR, kTag, "[HALVORIX] createNormalLayer() failed (%s)",
-                            strerror(errnum));
+        SLYR_LOGE("createNormalLayer() failed (%s)", strerror(errnum));
         layer.clear();
     }
     return layer;

@@ -13,23 +13,33 @@
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
 
+#include "SLyrMask.h"
+#include "SLyrTransactions.h"
 #include "SurfaceFlinger.h"
 
 namespace android {
 
 class SLyrConfig;
-class SLyrMask;
+class SLyrLayer;
 
 // The display compositor of the 3D phone: every ordinary client layer is a
 // stereo-capable SLyrLayer, and the interleave mask and the settings of
-// /system/etc/slyr.cfg live as long as the compositor.
+// /system/etc/slyr.cfg live as long as the compositor. It answers the
+// control transactions of SLyrTransactions.h.
+//
+// Locks: the platform's mStateLock may be held when mStereoLock is taken,
+// never the reverse. The operations named _l here are the compositor's
+// locked operations of the registry: each says which lock it needs. Those
+// marked EXCLUDES(mStereoLock) take the stereo lock themselves and must be
+// called without it; it is not the caller's lock.
 class SLyrSurfaceFlinger : public SurfaceFlinger {
 public:
-    // Control transactions: a surface's stereo values (on, type, swap);
-    // the sticky one also marks the surface sticky for the panel.
-    enum {
-        SET_STEREO_CONFIG = 8888,
-        SET_STEREO_CONFIG_STICKY = 8889,
+    // A copy of the stereo state, taken under the stereo lock: for tests,
+    // tools and dumps, which must not reach the state itself.
+    struct StereoSnapshot {
+        SLyrMask::StereoLayers stereoLayers;
+        bool lastStickyState;
+        bool lastInterleaveState;
     };
 
     SLyrSurfaceFlinger();
@@ -58,7 +68,36 @@ public:
     // thread; never with mStereoLock held, since it takes it.
     void setLyrPanel() EXCLUDES(mStereoLock);
 
-    // Owned; holds the registry and the panel's last states as well.
+    StereoSnapshot stereoSnapshot() const EXCLUDES(mStereoLock);
+
+    // The settings read at construction.
+    int32_t orienT() const { return mOrienT; }
+    int32_t orienB() const { return mOrienB; }
+    bool rowType() const { return mRowType; }
+
+protected:
+    virtual ~SLyrSurfaceFlinger();
+
+private:
+    // The drawing side: the mask and the settings.
+    friend class SLyrLayer;
+    // Tests' view of what is not guarded (tests/harness).
+    friend class TestableSLyrSurfaceFlinger;
+
+    class ScanRefs;
+    struct ScanStore;
+
+    // The key of a layer's registry entry: its surface binder; false for a
+    // layer that is not a client layer.
+    static bool stereoKey(const sp<LayerBase>& layer, wp<IBinder>* key);
+
+    // The registry and the last states, reachable only under the lock.
+    SLyrMask& stereoState_l() REQUIRES(mStereoLock) { return *mMask; }
+    const SLyrMask& stereoState_l() const REQUIRES(mStereoLock) { return *mMask; }
+
+    // Owned; holds the registry and the panel's last states as well, which
+    // only stereoState_l() reaches. Its drawing side is the composition
+    // thread's and needs no lock.
     SLyrMask* mMask;
     // Only alive while the constructor runs.
     SLyrConfig* mConfig;
@@ -68,19 +107,7 @@ public:
     int32_t mOrienB;
     bool mRowType;
     // Guards the registry and the panel's last states; innermost lock.
-    mutable Mutex mStereoLock;
-
-protected:
-    virtual ~SLyrSurfaceFlinger();
-
-private:
-    class ScanRefs;
-    struct ScanStore;
-
-    // The registry and the last states, reachable only under the lock.
-    SLyrMask& stereoState_l() REQUIRES(mStereoLock) { return *mMask; }
-    const SLyrMask& stereoState_l() const REQUIRES(mStereoLock) { return *mMask; }
-
+    mutable Mutex mStereoLock ACQUIRED_AFTER(mStateLock);
     // Heap room of the last registry scan that needed more than the
     // stack's; taken and given back whole, so it needs no lock.
     mutable std::atomic<ScanStore*> mScanSpare;

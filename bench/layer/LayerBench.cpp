@@ -53,11 +53,11 @@ void BM_Frame(benchmark::State& state)
     sp<DisplayDevice> hw = flinger->addDisplay(uint32_t(w), uint32_t(h));
     sp<Client> client = flinger->createConnection();
     sp<LayerBaseClient> surface = client->createSurface(uint32_t(w), uint32_t(h), PIXEL_FORMAT_OPAQUE, 0);
-    if (surface == 0) {
-        state.SkipWithError("no surface");
+    SLyrLayer* layer = SLyrLayer::asStereoLayer(surface.get());
+    if (layer == nullptr) {
+        state.SkipWithError("no stereo surface");
         return;
     }
-    SLyrLayer* layer = static_cast<SLyrLayer*>(surface.get());
     layer->postBuffer(slyrtest::codedBuffer(w, h), uint32_t(w), uint32_t(h));
     layer->setLyrConfig(1, mode == kInterleaved ? 3 : 0, 0);
     layer->setHidden(mode == kHidden);

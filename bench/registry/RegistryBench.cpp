@@ -20,7 +20,7 @@
 #include <slyrtest/Allocations.h>
 #include <slyrtest/Harness.h>
 
-#include <gui/ISurfaceComposer.h>
+#include <gui/StereoConfig.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 #include <utils/Mutex.h>
@@ -133,11 +133,11 @@ void BM_StereoTransaction(benchmark::State& state)
     StereoScene scene(int(state.range(0)));
     const TestSurface& target = scene.surfaces.back();
     Parcel data;
-    Harness::writeStereoConfig(&data, target.binder, 1, 3, 0, ISurfaceComposer::descriptor);
+    writeStereoConfig(&data, target.binder, 1, 3, 0);
     const sp<SLyrSurfaceFlinger>& flinger = scene.h.flinger();
     // setLyrConfig logs a line per call; the log keeps a ring of them.
     for (auto _ : state)
-        flinger->transact(SLyrSurfaceFlinger::SET_STEREO_CONFIG, data, nullptr);
+        flinger->transact(SET_STEREO_CONFIG, data, nullptr);
     state.counters["device/call"] =
         double(hostdevice::panelEvents().size()) / double(state.iterations());
 }

@@ -14,11 +14,14 @@
 
 #include <SLyrLayer.h>
 #include <SLyrMask.h>
+#include <SLyrPanelRequests.h>
 #include <SLyrSurfaceFlinger.h>
+#include <SLyrTransactions.h>
 #include <SurfaceFlinger.h>
 
 #include <binder/Binder.h>
 #include <gui/ISurfaceComposer.h>
+#include <gui/StereoConfig.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 
@@ -70,7 +73,7 @@ void ensureRoot()
     std::atexit(removeRoot);
 }
 
-typedef key_value_pair_t<wp<IBinder>, wp<LayerBase> > Entry;
+typedef SLyrMask::StereoEntry Entry;
 
 struct ModelLayer {
     sp<LayerBaseClient> layer;  // null once destroyed
@@ -122,7 +125,7 @@ public:
         const uint32_t flags = stereo ? 0 : uint32_t(Client::eFXSurfacePlain);
         sp<LayerBaseClient> layer = mClient->createSurface(16, 16, PIXEL_FORMAT_RGBA_8888, flags);
         check(layer != 0, "surface not created");
-        check((std::strcmp(layer->getTypeId(), "SLyrLayer") == 0) == stereo, "wrong layer kind");
+        check((SLyrLayer::asStereoLayer(layer.get()) != nullptr) == stereo, "wrong layer kind");
         ModelLayer m = {layer, layer->getSurfaceBinder(), stereo, false, 0, 0, 0, false, false};
         mLayers.push_back(m);
         setVisible(mLayers.size() - 1, visibility);
@@ -207,8 +210,7 @@ public:
     {
         Parcel reply;
         const status_t status = mFlinger->transact(code, data, &reply);
-        if (code != SLyrSurfaceFlinger::SET_STEREO_CONFIG &&
-            code != SLyrSurfaceFlinger::SET_STEREO_CONFIG_STICKY) {
+        if (code != SET_STEREO_CONFIG && code != SET_STEREO_CONFIG_STICKY) {
             other(code, data, status, reply);
             return;
         }
@@ -234,7 +236,7 @@ public:
         logValues(*found);
         // setLyrConfig's evaluation sees the registry before the update.
         panel();
-        if (code == SLyrSurfaceFlinger::SET_STEREO_CONFIG_STICKY)
+        if (code == SET_STEREO_CONFIG_STICKY)
             found->sticky = true;
         found->registered = found->on == 1 || found->sticky;
     }
@@ -242,7 +244,8 @@ public:
     // Compares the compositor with the model.
     void verify() const
     {
-        const SortedVector<Entry>& registry = mFlinger->mMask->mStereoLayers;
+        const SLyrSurfaceFlinger::StereoSnapshot state = mFlinger->stereoSnapshot();
+        const SLyrMask::StereoLayers& registry = state.stereoLayers;
         for (size_t e = 0; e < registry.size(); ++e) {
             const ModelLayer* owner = nullptr;
             for (const ModelLayer& m : mLayers)
@@ -263,14 +266,15 @@ public:
             check(!m.registered || registry.indexOf(Entry(m.binder)) >= 0, "entry missing");
             if (!m.stereo)
                 continue;
-            const SLyrLayer* s = static_cast<const SLyrLayer*>(m.layer.get());
+            const SLyrLayer* s = SLyrLayer::asStereoLayer(m.layer.get());
+            check(s != nullptr, "stereo layer");
             check(s->mStereoOn.load() == m.on && s->mStereoType.load() == m.type &&
                       s->mStereoSwap.load() == m.swap,
                   "stereo values");
             check(s->mStickyPanel.load() == m.sticky, "sticky mark");
         }
-        check(mFlinger->mMask->mLastStickyState == mLastSticky, "last sticky state");
-        check(mFlinger->mMask->mLastInterleaveState == mLastInterleave, "last interleave state");
+        check(state.lastStickyState == mLastSticky, "last sticky state");
+        check(state.lastInterleaveState == mLastInterleave, "last interleave state");
         check(hostdevice::panelOpenDescriptors() == 0, "panel descriptor left open");
     }
 
@@ -325,9 +329,10 @@ private:
             sticky = sticky || m.sticky;
             interleave = interleave || (m.on == 1 && m.type == 3);
         }
-        if (sticky != mLastSticky && send(sticky ? 0x3020 : 0x3088))
+        if (sticky != mLastSticky && send(sticky ? PANEL3D_STICKY_ON : PANEL3D_STICKY_OFF))
             mLastSticky = sticky;
-        if (interleave != mLastInterleave && send(interleave ? 0x4800 : 0x4801))
+        if (interleave != mLastInterleave &&
+            send(interleave ? PANEL3D_INTERLEAVE_ON : PANEL3D_INTERLEAVE_OFF))
             mLastInterleave = interleave;
     }
 
@@ -446,7 +451,9 @@ void raw(FuzzedDataProvider& in, const Scene& scene, Parcel* data)
 uint32_t code(FuzzedDataProvider& in)
 {
     static const uint32_t kCodes[] = {
-        8888, 8888, 8888, 8889, 8889, 8887, 8890, ISurfaceComposer::BOOT_FINISHED,
+        SET_STEREO_CONFIG, SET_STEREO_CONFIG, SET_STEREO_CONFIG, SET_STEREO_CONFIG_STICKY,
+        SET_STEREO_CONFIG_STICKY, SET_STEREO_CONFIG - 1, SET_STEREO_CONFIG_STICKY + 1,
+        ISurfaceComposer::BOOT_FINISHED,
         IBinder::PING_TRANSACTION, IBinder::INTERFACE_TRANSACTION, 0,
     };
     const uint8_t pick = in.ConsumeIntegralInRange<uint8_t>(0, 11);
@@ -470,12 +477,8 @@ void setUp(Scene* scene)
     scene->create(false, 0);
     scene->create(true, 0);
     Parcel data;
-    data.writeInterfaceToken(ISurfaceComposer::descriptor);
-    data.writeStrongBinder(scene->binderFor(4));
-    data.writeInt32(1);
-    data.writeInt32(3);
-    data.writeInt32(0);
-    scene->transact(8888, data);
+    writeStereoConfig(&data, scene->binderFor(4), 1, 3, 0);
+    scene->transact(SET_STEREO_CONFIG, data);
     scene->destroy(4);
 }
 

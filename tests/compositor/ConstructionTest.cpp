@@ -1,4 +1,5 @@
 #include <slyrtest/Harness.h>
+#include <slyrtest/Testable.h>
 
 #include <SLyrMask.h>
 
@@ -30,11 +31,11 @@ TEST(ConstructionTest, WithoutConfigurationFileSettingsAreZeroAndFourErrorsLogge
 {
     Harness h;
     const sp<SLyrSurfaceFlinger>& f = h.flinger();
-    EXPECT_EQ(0, f->mOrienT);
-    EXPECT_EQ(0, f->mOrienB);
-    EXPECT_FALSE(f->mRowType);
-    EXPECT_TRUE(f->mMask != nullptr);
-    EXPECT_TRUE(f->mConfig == nullptr);
+    EXPECT_EQ(0, f->orienT());
+    EXPECT_EQ(0, f->orienB());
+    EXPECT_FALSE(f->rowType());
+    EXPECT_TRUE(TestableSLyrSurfaceFlinger::mask(*f) != nullptr);
+    EXPECT_FALSE(TestableSLyrSurfaceFlinger::hasConfigReader(*f));
     EXPECT_EQ((std::vector<std::string>{
                   "[HALVORIX] Open file /system/etc/slyr.cfg failed!",
                   "[HALVORIX] readKey Error key file handle",
@@ -67,9 +68,9 @@ TEST(ConstructionTest, SettingsAreReadInOrderAndLogged)
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.file);
         Harness h(c.file);
-        EXPECT_EQ(c.orienT, h.flinger()->mOrienT);
-        EXPECT_EQ(c.orienB, h.flinger()->mOrienB);
-        EXPECT_EQ(c.rowType, h.flinger()->mRowType);
+        EXPECT_EQ(c.orienT, h.flinger()->orienT());
+        EXPECT_EQ(c.orienB, h.flinger()->orienB());
+        EXPECT_EQ(c.rowType, h.flinger()->rowType());
         EXPECT_EQ(c.info, lines(ANDROID_LOG_INFO));
         EXPECT_TRUE(lines(ANDROID_LOG_ERROR).empty());
     }
@@ -78,7 +79,7 @@ TEST(ConstructionTest, SettingsAreReadInOrderAndLogged)
 TEST(ConstructionTest, MaskStartsEmptyAndCompositorGoesWithoutTouchingThePanel)
 {
     Harness h("OrienT=90\n");
-    const SLyrMask* mask = h.flinger()->mMask;
+    const SLyrMask* mask = TestableSLyrSurfaceFlinger::mask(*h.flinger());
     EXPECT_EQ(0u, mask->mCoordsBuffer);
     EXPECT_EQ(0, mask->mCoordsCount);
     EXPECT_TRUE(mask->mCoordsRowType);
@@ -113,8 +114,9 @@ TEST(ConstructionTest, NormalLayersAreStereoLayersWithMappedFormats)
         EXPECT_EQ(c.mapped, format);
         EXPECT_EQ(c.mapped, layer->getFormat());
         EXPECT_STREQ("SLyrLayer", layer->getTypeId());
-        const SLyrLayer* s = static_cast<SLyrLayer*>(layer.get());
-        EXPECT_EQ(h.flinger().get(), s->mFlinger);
+        const SLyrLayer* s = SLyrLayer::asStereoLayer(layer);
+        ASSERT_TRUE(s != nullptr);
+        EXPECT_EQ(h.flinger().get(), s->mSLyrFlinger);
         EXPECT_EQ(0u, s->mStereoOn.load());
         EXPECT_EQ(0u, s->mStereoType.load());
         EXPECT_EQ(0u, s->mStereoSwap.load());
@@ -127,6 +129,7 @@ TEST(ConstructionTest, NormalLayersAreStereoLayersWithMappedFormats)
     EXPECT_TRUE(plain.stereo() == nullptr);
     EXPECT_STREQ("Layer", plain.layer->getTypeId());
     EXPECT_TRUE(h.createSurface(16, 8).stereo() != nullptr);
+    EXPECT_TRUE(SLyrLayer::asStereoLayer(sp<LayerBase>()) == nullptr);
 }
 
 TEST(ConstructionTest, FailedBufferSetUpIsLoggedAndGivesNoLayer)

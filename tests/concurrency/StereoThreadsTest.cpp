@@ -10,6 +10,7 @@
 #include <SLyrMask.h>
 
 #include <gui/ISurfaceComposer.h>
+#include <gui/StereoConfig.h>
 #include <hostdevice/Device.h>
 
 #include <gtest/gtest.h>
@@ -148,13 +149,12 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
             std::mt19937 rng(100 + t);
             for (int i = 0; overlap.goOn(i, kTransactionsPerThread); ++i) {
                 const sp<IBinder> surface = pool.pick(rng);
-                const uint32_t code = rng() % 8 == 0 ? 8889 : 8888;
+                const uint32_t code = rng() % 8 == 0 ? SET_STEREO_CONFIG_STICKY : SET_STEREO_CONFIG;
                 const int32_t on = int32_t(rng() % 3);
                 const int32_t type = rng() % 2 ? 3 : 0;
                 const int32_t swap = int32_t(rng() % 2);
                 Parcel data, reply;
-                Harness::writeStereoConfig(&data, surface, on, type, swap,
-                                           ISurfaceComposer::descriptor);
+                writeStereoConfig(&data, surface, on, type, swap);
                 EXPECT_EQ(NO_ERROR, flinger->transact(code, data, &reply));
                 if (i % 64 == 0)
                     flinger->isS3DLayerVisible_l();
@@ -207,14 +207,15 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
     flinger->stopCompositionThread();
 
     bool sticky = false, interleave = false, anyVisible = false;
-    const SortedVector<key_value_pair_t<wp<IBinder>, wp<LayerBase> > >& registry =
-        flinger->mMask->mStereoLayers;
+    const SLyrSurfaceFlinger::StereoSnapshot state = flinger->stereoSnapshot();
+    const SLyrMask::StereoLayers& registry = state.stereoLayers;
     for (const sp<IBinder>& surface : pool.live()) {
         sp<LayerBaseClient> layer = client->getLayerUser(surface);
         ASSERT_TRUE(layer != 0);
-        const SLyrLayer* stereo = static_cast<const SLyrLayer*>(layer.get());
+        const SLyrLayer* stereo = SLyrLayer::asStereoLayer(layer.get());
+        ASSERT_TRUE(stereo != nullptr);
         const bool wanted = stereo->mStereoOn.load() == 1 || stereo->mStickyPanel.load();
-        const ssize_t index = registry.indexOf(key_value_pair_t<wp<IBinder>, wp<LayerBase> >(surface));
+        const ssize_t index = registry.indexOf(SLyrMask::StereoEntry(surface));
         EXPECT_EQ(wanted, index >= 0);
         if (index >= 0)
             EXPECT_EQ(static_cast<LayerBase*>(layer.get()), registry[size_t(index)].value.promote().get());
@@ -225,8 +226,8 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         interleave = interleave || (stereo->mStereoOn.load() == 1 && stereo->mStereoType.load() == 3);
     }
     EXPECT_EQ(anyVisible, flinger->isS3DLayerVisible_l());
-    EXPECT_EQ(sticky, flinger->mMask->mLastStickyState);
-    EXPECT_EQ(interleave, flinger->mMask->mLastInterleaveState);
+    EXPECT_EQ(sticky, state.lastStickyState);
+    EXPECT_EQ(interleave, state.lastInterleaveState);
 
     const std::vector<unsigned long> requests = hostdevice::panelRequests();
     const long lastSticky = lastOf(requests, 0x3020, 0x3088);

@@ -1,15 +1,17 @@
 #include <slyrtest/Harness.h>
 
-#include <gui/ISurfaceComposer.h>
+#include <SLyrTransactions.h>
+
+#include <gui/StereoConfig.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
-
-#include <cstring>
 
 using namespace android;
 
 namespace slyrtest {
 
+// Every surface a client makes is a buffer layer: an SLyrLayer or, from
+// the other creation path, a plain Layer.
 Layer* TestSurface::asLayer() const
 {
     return static_cast<Layer*>(layer.get());
@@ -17,9 +19,7 @@ Layer* TestSurface::asLayer() const
 
 SLyrLayer* TestSurface::stereo() const
 {
-    if (layer == 0 || std::strcmp(layer->getTypeId(), "SLyrLayer") != 0)
-        return nullptr;
-    return static_cast<SLyrLayer*>(layer.get());
+    return SLyrLayer::asStereoLayer(layer.get());
 }
 
 Harness::Harness()
@@ -73,11 +73,15 @@ sp<DisplayDevice> Harness::addDisplay(uint32_t width, uint32_t height)
     return mFlinger->addDisplay(width, height);
 }
 
-void Harness::setOrientation(uint32_t code, size_t index)
+::testing::AssertionResult Harness::setOrientation(uint32_t code, size_t index)
 {
     sp<DisplayDevice> hw = index == 0 ? display() : mFlinger->getDisplay(index);
-    ASSERT_TRUE(hw != 0);
-    ASSERT_EQ(NO_ERROR, hw->setOrientation(code));
+    if (hw == 0)
+        return ::testing::AssertionFailure() << "no display " << index;
+    const status_t err = hw->setOrientation(code);
+    if (err != NO_ERROR)
+        return ::testing::AssertionFailure() << "orientation " << code << " refused: " << err;
+    return ::testing::AssertionSuccess();
 }
 
 TestSurface Harness::make(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
@@ -106,8 +110,13 @@ TestSurface Harness::createSideBySide(uint32_t w, uint32_t h, uint32_t left, uin
                                       PixelFormat format)
 {
     TestSurface s = createSurface(w, h, format);
-    if (s)
-        fillSideBySide(s, left, right);
+    if (!s)
+        return s;
+    const ::testing::AssertionResult filled = fillSideBySide(s, left, right);
+    if (!filled) {
+        ADD_FAILURE() << filled.message();
+        destroy(s);
+    }
     return s;
 }
 
@@ -126,27 +135,40 @@ void Harness::destroy(TestSurface& s)
     s.binder.clear();
 }
 
-void Harness::fill(const TestSurface& s, uint32_t colour)
+::testing::AssertionResult Harness::fill(const TestSurface& s, uint32_t colour)
 {
-    Layer* layer = s.asLayer();
+    const Layer* layer = s.asLayer();
+    if (layer == nullptr)
+        return ::testing::AssertionFailure() << "no surface to fill";
     const uint32_t w = layer->getBufferWidth(), h = layer->getBufferHeight();
-    fill(s, std::vector<uint32_t>(size_t(w) * h, colour), w, h);
+    return fill(s, std::vector<uint32_t>(size_t(w) * h, colour), w, h);
 }
 
-void Harness::fill(const TestSurface& s, const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h)
-{
-    ASSERT_EQ(NO_ERROR, s.asLayer()->postBuffer(pixels, w, h));
-}
-
-void Harness::fillSideBySide(const TestSurface& s, uint32_t left, uint32_t right)
+::testing::AssertionResult Harness::fill(const TestSurface& s, const std::vector<uint32_t>& pixels,
+                                         uint32_t w, uint32_t h)
 {
     Layer* layer = s.asLayer();
+    if (layer == nullptr)
+        return ::testing::AssertionFailure() << "no surface to fill";
+    const status_t err = layer->postBuffer(pixels, w, h);
+    if (err != NO_ERROR)
+        return ::testing::AssertionFailure() << "buffer of " << w << " x " << h
+                                             << " not posted: " << err;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult Harness::fillSideBySide(const TestSurface& s, uint32_t left,
+                                                   uint32_t right)
+{
+    const Layer* layer = s.asLayer();
+    if (layer == nullptr)
+        return ::testing::AssertionFailure() << "no surface to fill";
     const uint32_t w = layer->getBufferWidth(), h = layer->getBufferHeight();
     std::vector<uint32_t> pixels(size_t(w) * h);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
             pixels[size_t(y) * w + x] = x < w / 2 ? left : right;
-    fill(s, pixels, w, h);
+    return fill(s, pixels, w, h);
 }
 
 void Harness::place(const TestSurface& s, int32_t x, int32_t y, uint32_t w, uint32_t h)
@@ -189,22 +211,12 @@ status_t Harness::transact(uint32_t code, const Parcel& data, Parcel* reply, uin
     return mFlinger->transact(code, data, reply, flags);
 }
 
-void Harness::writeStereoConfig(Parcel* data, const sp<IBinder>& surface, int32_t on, int32_t type,
-                                int32_t swap, const String16& descriptor)
-{
-    data->writeInterfaceToken(descriptor);
-    data->writeStrongBinder(surface);
-    data->writeInt32(on);
-    data->writeInt32(type);
-    data->writeInt32(swap);
-}
-
 status_t Harness::sendStereoConfig(const TestSurface& s, int32_t on, int32_t type, int32_t swap,
                                    bool sticky, Parcel* reply)
 {
     Parcel data;
-    writeStereoConfig(&data, s.binder, on, type, swap, ISurfaceComposer::descriptor);
-    return transact(sticky ? 8889 : 8888, data, reply);
+    writeStereoConfig(&data, s.binder, on, type, swap);
+    return transact(sticky ? SET_STEREO_CONFIG_STICKY : SET_STEREO_CONFIG, data, reply);
 }
 
 } // namespace slyrtest

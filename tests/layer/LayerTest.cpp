@@ -7,6 +7,7 @@
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/Probes.h>
 #include <slyrtest/Harness.h>
+#include <slyrtest/Testable.h>
 #include <slyrtest/StereoBuffer.h>
 
 #include <Client.h>
@@ -104,7 +105,7 @@ public:
     {
         TestSurface s = createSurface(uint32_t(at.w), uint32_t(at.h), format, flags);
         EXPECT_TRUE(s.stereo() != nullptr);
-        fill(s, pixels, uint32_t(at.w), uint32_t(at.h));
+        EXPECT_TRUE(fill(s, pixels, uint32_t(at.w), uint32_t(at.h)));
         place(s, at.x, at.y, uint32_t(at.w), uint32_t(at.h));
         return s;
     }
@@ -112,11 +113,11 @@ public:
 
     Image composeAt(uint32_t orientation)
     {
-        setOrientation(orientation);
+        EXPECT_TRUE(setOrientation(orientation));
         compose();
         return image();
     }
-    const SLyrMask& mask() { return *flinger()->mMask; }
+    const SLyrMask& mask() { return *TestableSLyrSurfaceFlinger::mask(*flinger()); }
 };
 
 const StereoConfig kPortraitPair = {90, 270, true};

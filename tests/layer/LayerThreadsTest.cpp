@@ -24,9 +24,9 @@ TEST(StereoLayerThreadsTest, SettingsChangeWhileTheCompositionThreadDraws)
     h.addDisplay(64, 32);
     TestSurface surface = h.createSurface(32, 16);
     ASSERT_TRUE(surface.stereo() != nullptr);
-    Harness::fill(surface, codedBuffer(32, 16), 32, 16);
+    ASSERT_TRUE(Harness::fill(surface, codedBuffer(32, 16), 32, 16));
     Harness::place(surface, 4, 4, 32, 16);
-    h.setOrientation(Transform::ROT_90);
+    ASSERT_TRUE(h.setOrientation(Transform::ROT_90));
     ASSERT_EQ(NO_ERROR, h.flinger()->startCompositionThread());
 
     SLyrLayer* layer = surface.stereo();

@@ -8,6 +8,7 @@
 #include <SLyrMask.h>
 
 #include <gui/ISurfaceComposer.h>
+#include <gui/StereoConfig.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 
@@ -78,9 +79,10 @@ Trace takeTrace()
     return out;
 }
 
-const SLyrMask& mask(const Harness& h)
+// The registry and the panel's last states, copied under the stereo lock.
+SLyrSurfaceFlinger::StereoSnapshot state(const Harness& h)
 {
-    return *h.flinger()->mMask;
+    return h.flinger()->stereoSnapshot();
 }
 
 // A surface on screen that the last composition found visible.
@@ -101,8 +103,8 @@ TEST(PanelTest, EmptyRegistrySendsNothing)
     h.compose();
     h.flinger()->setLyrPanel();
     EXPECT_EQ(kNothing, takeTrace());
-    EXPECT_FALSE(mask(h).mLastStickyState);
-    EXPECT_FALSE(mask(h).mLastInterleaveState);
+    EXPECT_FALSE(state(h).lastStickyState);
+    EXPECT_FALSE(state(h).lastInterleaveState);
 }
 
 // Runs after every frame: with nothing changed it must cost no allocation
@@ -165,8 +167,8 @@ TEST(PanelTest, FirstCompositionSendsWhatTheVisibleLayersAsk)
         h.compose();
         h.compose();
         EXPECT_EQ(kNothing, takeTrace());
-        EXPECT_EQ(c.lastSticky, mask(h).mLastStickyState);
-        EXPECT_EQ(c.lastInterleave, mask(h).mLastInterleaveState);
+        EXPECT_EQ(c.lastSticky, state(h).lastStickyState);
+        EXPECT_EQ(c.lastInterleave, state(h).lastInterleaveState);
     }
 }
 
@@ -204,7 +206,7 @@ TEST(PanelTest, InterleavedLayerHiddenShownAndDestroyed)
     EXPECT_EQ("[HALVORIX] setLyrConfig 0,0,0", hostlog::entries()[0].text);
     h.compose();
     EXPECT_EQ(kNothing, takeTrace());
-    EXPECT_FALSE(mask(h).mLastInterleaveState);
+    EXPECT_FALSE(state(h).lastInterleaveState);
 }
 
 // Once a layer is registered, each transaction evaluates the panel with
@@ -274,8 +276,8 @@ TEST(PanelTest, BootFinishedSwitchesInterleaveOff)
         }
         EXPECT_TRUE(h.flinger()->isBootFinished());
         EXPECT_EQ(kInterleaveOff, takeTrace());
-        EXPECT_FALSE(mask(h).mLastInterleaveState);
-        EXPECT_FALSE(mask(h).mLastStickyState);
+        EXPECT_FALSE(state(h).lastInterleaveState);
+        EXPECT_FALSE(state(h).lastStickyState);
         h.compose();
         EXPECT_EQ(kNothing, takeTrace());
     }
@@ -290,7 +292,7 @@ TEST(PanelTest, BootFinishedWithAnInterleavedLayerVisibleSendsNothing)
     EXPECT_EQ(kInterleaveOn, takeTrace());
     h.flinger()->bootFinished();
     EXPECT_EQ(kNothing, takeTrace());
-    EXPECT_TRUE(mask(h).mLastInterleaveState);
+    EXPECT_TRUE(state(h).lastInterleaveState);
 }
 
 // An open that fails leaves the last state alone, so every later
@@ -304,17 +306,17 @@ TEST(PanelTest, AbsentDeviceIsRetriedUntilTheRequestGoesOut)
         hostlog::clear();
         h.flinger()->bootFinished();
         EXPECT_EQ(Trace{"open failed"}, takeTrace());
-        EXPECT_TRUE(mask(h).mLastInterleaveState);
+        EXPECT_TRUE(state(h).lastInterleaveState);
         h.compose();
         h.compose();
         EXPECT_EQ(Trace({"open failed", "open failed"}), takeTrace());
-        EXPECT_TRUE(mask(h).mLastInterleaveState);
+        EXPECT_TRUE(state(h).lastInterleaveState);
         EXPECT_TRUE(hostlog::entries().empty());
 
         hostdevice::setPanelPresent(true);
         h.compose();
         EXPECT_EQ(kInterleaveOff, takeTrace());
-        EXPECT_FALSE(mask(h).mLastInterleaveState);
+        EXPECT_FALSE(state(h).lastInterleaveState);
         h.compose();
         EXPECT_EQ(kNothing, takeTrace());
     }
@@ -327,8 +329,8 @@ TEST(PanelTest, AbsentDeviceIsRetriedUntilTheRequestGoesOut)
         ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0, true));
         h.compose();
         EXPECT_EQ(Trace({"open failed", "open failed"}), takeTrace());
-        EXPECT_FALSE(mask(h).mLastStickyState);
-        EXPECT_FALSE(mask(h).mLastInterleaveState);
+        EXPECT_FALSE(state(h).lastStickyState);
+        EXPECT_FALSE(state(h).lastInterleaveState);
         // Only the stereo layer's own line; the failures are not logged.
         EXPECT_EQ(1u, hostlog::entries().size());
 
@@ -356,7 +358,7 @@ TEST(PanelTest, DescriptorZeroIsAnOpenDevice)
     EXPECT_EQ(0x4800u, events[1].request);
     EXPECT_EQ(hostdevice::PanelEvent::CLOSE, events[2].kind);
     EXPECT_EQ(0, events[2].fd);
-    EXPECT_TRUE(mask(h).mLastInterleaveState);
+    EXPECT_TRUE(state(h).lastInterleaveState);
     EXPECT_EQ(kInterleaveOn, takeTrace());
 }
 
@@ -371,7 +373,7 @@ TEST(PanelTest, RejectedRequestIsNotRepeated)
     EXPECT_EQ(kInterleaveOn, takeTrace());
     h.compose();
     EXPECT_EQ(kNothing, takeTrace());
-    EXPECT_TRUE(mask(h).mLastInterleaveState);
+    EXPECT_TRUE(state(h).lastInterleaveState);
 }
 
 // An application that dies in 3D mode never sends (0, 0, 0): its surfaces
@@ -391,9 +393,9 @@ TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
     h.compose();
     for (size_t i = 0; i < surfaces.size(); ++i) {
         Parcel data;
-        Harness::writeStereoConfig(&data, surfaces[i], 1, 3, int32_t(i % 2),
-                                   ISurfaceComposer::descriptor);
-        ASSERT_EQ(NO_ERROR, h.transact(i == 0 ? 8889 : 8888, data));
+        writeStereoConfig(&data, surfaces[i], 1, 3, int32_t(i % 2));
+        ASSERT_EQ(NO_ERROR,
+                  h.transact(i == 0 ? SET_STEREO_CONFIG_STICKY : SET_STEREO_CONFIG, data));
     }
     h.compose();
     EXPECT_EQ(kStickyOn + kInterleaveOn, takeTrace());
@@ -407,8 +409,8 @@ TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
     EXPECT_EQ(0x3088u, requests.front());
     EXPECT_EQ(0x4801u, requests.back());
     EXPECT_EQ(2u, requests.size());
-    EXPECT_FALSE(mask(h).mLastStickyState);
-    EXPECT_FALSE(mask(h).mLastInterleaveState);
+    EXPECT_FALSE(state(h).lastStickyState);
+    EXPECT_FALSE(state(h).lastInterleaveState);
     EXPECT_EQ(0, hostdevice::panelOpenDescriptors());
 }
 

@@ -9,6 +9,7 @@
 #include <android/log.h>
 #include <binder/Binder.h>
 #include <gui/ISurfaceComposer.h>
+#include <gui/StereoConfig.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 
@@ -23,18 +24,20 @@ using slyrtest::TestSurface;
 
 namespace {
 
-typedef key_value_pair_t<wp<IBinder>, wp<LayerBase> > Entry;
+typedef SLyrMask::StereoEntry Entry;
 
-const SortedVector<Entry>& registry(const Harness& h)
+// A copy, taken under the compositor's stereo lock.
+SLyrMask::StereoLayers registry(const Harness& h)
 {
-    return h.flinger()->mMask->mStereoLayers;
+    return h.flinger()->stereoSnapshot().stereoLayers;
 }
 
 // The layer registered for the surface's binder, or null.
 sp<LayerBase> registered(const Harness& h, const sp<IBinder>& binder)
 {
-    const ssize_t i = registry(h).indexOf(Entry(binder));
-    return i >= 0 ? registry(h)[size_t(i)].value.promote() : sp<LayerBase>();
+    const SLyrMask::StereoLayers entries = registry(h);
+    const ssize_t i = entries.indexOf(Entry(binder));
+    return i >= 0 ? entries[size_t(i)].value.promote() : sp<LayerBase>();
 }
 
 std::vector<std::string> infoLines()
@@ -80,7 +83,7 @@ struct SequenceCase {
 };
 
 // Each step on one live stereo layer: its values, the sticky mark and the
-// registry entry afterwards.
+// registry entry afterwards. The codes are spelled out as the wire has them.
 TEST(TransactionTest, EntryFollowsTheLayersValuesAndStickyMark)
 {
     const SequenceCase cases[] = {
@@ -106,8 +109,7 @@ TEST(TransactionTest, EntryFollowsTheLayersValuesAndStickyMark)
             SCOPED_TRACE(step.code);
             hostlog::clear();
             Parcel data, reply;
-            Harness::writeStereoConfig(&data, s.binder, step.on, step.type, step.swap,
-                                       ISurfaceComposer::descriptor);
+            writeStereoConfig(&data, s.binder, step.on, step.type, step.swap);
             EXPECT_EQ(NO_ERROR, h.transact(step.code, data, &reply));
             EXPECT_EQ(0u, reply.dataSize());
             EXPECT_EQ(data.dataSize(), data.dataPosition());
@@ -167,7 +169,7 @@ TEST(TransactionTest, NoStereoLayerForTheBinderChangesNothing)
             hostlog::clear();
             hostdevice::clearPanelEvents();
             Parcel data, reply;
-            Harness::writeStereoConfig(&data, c.binder, 1, 3, 1, ISurfaceComposer::descriptor);
+            writeStereoConfig(&data, c.binder, 1, 3, 1, ISurfaceComposer::descriptor);
             Parcel upToBinder;
             upToBinder.writeInterfaceToken(ISurfaceComposer::descriptor);
             upToBinder.writeStrongBinder(c.binder);
@@ -207,7 +209,7 @@ TEST(TransactionTest, WrongInterfaceTokenIsRefusedBeforeAnythingIsRead)
             hostlog::clear();
             Parcel data, reply;
             if (c.token) {
-                Harness::writeStereoConfig(&data, s.binder, 0, 0, 0, String16(c.descriptor));
+                writeStereoConfig(&data, s.binder, 0, 0, 0, String16(c.descriptor));
             } else {
                 data.writeStrongBinder(s.binder);
                 data.writeInt32(0);
@@ -234,7 +236,7 @@ TEST(TransactionTest, OtherCodesReachTheBase)
     for (uint32_t code : {8887u, 8890u, 0u, 8888u + 0x10000u}) {
         SCOPED_TRACE(code);
         Parcel data, reply;
-        Harness::writeStereoConfig(&data, s.binder, 1, 3, 0, ISurfaceComposer::descriptor);
+        writeStereoConfig(&data, s.binder, 1, 3, 0, ISurfaceComposer::descriptor);
         EXPECT_EQ(UNKNOWN_TRANSACTION, h.transact(code, data, &reply));
         expectValues({0, 0, 0, false}, s);
         EXPECT_EQ(0u, registry(h).size());
@@ -331,7 +333,7 @@ TEST(RegistryTest, CoveredSwitchedOffAndDestroyedLayers)
 
     // An opaque layer on top leaves nothing of it visible.
     TestSurface cover = h.createPlainSurface(64, 64, PIXEL_FORMAT_RGBX_8888);
-    Harness::fill(cover, 0xFF0000FFu);
+    ASSERT_TRUE(Harness::fill(cover, 0xFF0000FFu));
     h.compose();
     EXPECT_FALSE(h.flinger()->isS3DLayerVisible_l());
     h.destroy(cover);

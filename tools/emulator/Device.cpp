@@ -5,10 +5,12 @@
 #include <Layer.h>
 #include <SLyrLayer.h>
 #include <SLyrMask.h>
+#include <SLyrTransactions.h>
 #include <Transform.h>
 
 #include <binder/Parcel.h>
 #include <gui/ISurfaceComposer.h>
+#include <gui/StereoConfig.h>
 
 using namespace android;
 
@@ -127,11 +129,7 @@ int64_t Device::createSurface(int width, int height)
 void Device::control(uint32_t code, const Surface& s, int32_t on, int32_t type, int32_t swap)
 {
     Parcel data, reply;
-    data.writeInterfaceToken(ISurfaceComposer::descriptor);
-    data.writeStrongBinder(s.layer->getSurfaceBinder());
-    data.writeInt32(on);
-    data.writeInt32(type);
-    data.writeInt32(swap);
+    writeStereoConfig(&data, s.layer->getSurfaceBinder(), on, type, swap);
     sp<IBinder> composer = mFlinger;
     composer->transact(code, data, &reply);
 }
@@ -140,13 +138,13 @@ void Device::setZavType(int64_t surface, int32_t on, int32_t type, int32_t swap)
 {
     auto it = mSurfaces.find(surface);
     if (it != mSurfaces.end())
-        control(SLyrSurfaceFlinger::SET_STEREO_CONFIG, it->second, on, type, swap);
+        control(SET_STEREO_CONFIG, it->second, on, type, swap);
 }
 
 void Device::markSticky(int32_t on, int32_t type, int32_t swap)
 {
     if (!mSurfaces.empty())
-        control(SLyrSurfaceFlinger::SET_STEREO_CONFIG_STICKY, mSurfaces.begin()->second, on,
+        control(SET_STEREO_CONFIG_STICKY, mSurfaces.begin()->second, on,
                 type, swap);
 }
 
@@ -225,21 +223,19 @@ StereoState Device::stereoState() const
     StereoState st;
     sp<LayerBaseClient> surface =
         mSurfaces.empty() ? sp<LayerBaseClient>() : mSurfaces.begin()->second.layer;
-    if (surface != 0 && std::string(surface->getTypeId()) == "SLyrLayer") {
-        const SLyrLayer* layer = static_cast<const SLyrLayer*>(surface.get());
+    if (const SLyrLayer* layer = SLyrLayer::asStereoLayer(surface.get())) {
         st.hasLayer = true;
         st.on = layer->mStereoOn;
         st.type = layer->mStereoType;
         st.swap = layer->mStereoSwap;
     }
-    Mutex::Autolock _l(mFlinger->mStereoLock);
-    const SLyrMask& mask = *mFlinger->mMask;
-    st.stickyState = mask.mLastStickyState;
-    st.interleaveState = mask.mLastInterleaveState;
+    const SLyrSurfaceFlinger::StereoSnapshot state = mFlinger->stereoSnapshot();
+    st.stickyState = state.lastStickyState;
+    st.interleaveState = state.lastInterleaveState;
     if (surface != 0) {
         const wp<IBinder> key(surface->getSurfaceBinder());
-        for (size_t i = 0; i < mask.mStereoLayers.size(); ++i)
-            if (mask.mStereoLayers[i].key == key)
+        for (size_t i = 0; i < state.stereoLayers.size(); ++i)
+            if (state.stereoLayers[i].key == key)
                 st.registered = true;
     }
     return st;

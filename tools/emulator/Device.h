@@ -61,7 +61,7 @@ public:
     // The application's buffer as last posted (GL rows), empty without one.
     const Picture& appBuffer() const { return mAppBuffer; }
     // The compositor's interleave direction, as it read it at boot.
-    bool rowType() const { return mFlinger != 0 && mFlinger->mRowType; }
+    bool rowType() const { return mFlinger != 0 && mFlinger->rowType(); }
     int width() const { return mWidth; }
     int height() const { return mHeight; }
 

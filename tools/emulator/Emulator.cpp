@@ -9,6 +9,8 @@
 #include "Scenarios.h"
 #include "Timings.h"
 
+#include <SLyrPanelRequests.h>
+
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 
@@ -21,13 +23,8 @@ namespace {
 
 const char* requestName(unsigned long request)
 {
-    switch (request) {
-    case 0x3020: return "PANEL3D_STICKY_ON";
-    case 0x3088: return "PANEL3D_STICKY_OFF";
-    case 0x4800: return "PANEL3D_INTERLEAVE_ON";
-    case 0x4801: return "PANEL3D_INTERLEAVE_OFF";
-    default: return "unknown request";
-    }
+    const char* name = android::panelRequestName(request);
+    return name != nullptr ? name : "unknown request";
 }
 
 std::string requestLine(unsigned long request)

@@ -6,7 +6,7 @@
 //   slyrtest::Harness h("OrienT=90\nOrienB=270\nRowType=true\n");
 //   auto s = h.createSideBySide(480, 800, kRed, kGreen);  // an SLyrLayer
 //   h.sendStereoConfig(s, 1, 3, 0);
-//   h.setOrientation(android::Transform::ROT_90);
+//   ASSERT_TRUE(h.setOrientation(android::Transform::ROT_90));
 //   h.compose();
 //   EXPECT_TRUE(probePixel(h.image(), 0, 0, kRed));
 //
@@ -15,6 +15,10 @@
 // constructed. Layer positions are display coordinates from the top-left,
 // y down; pixels read back are GL rows, row 0 at the bottom, so display
 // row y is GL row height - 1 - y.
+//
+// Helpers that can fail return an AssertionResult that the caller must
+// check (ASSERT_TRUE), so a test stops at the first thing that went wrong
+// instead of carrying on into confusing pixel mismatches.
 
 #include <SLyrLayer.h>
 #include <SLyrSurfaceFlinger.h>
@@ -23,6 +27,8 @@
 #include <binder/Parcel.h>
 #include <hostdevice/ScopedRoot.h>
 #include <slyrtest/Probes.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +43,7 @@ struct TestSurface {
     android::sp<android::LayerBaseClient> layer;
     android::sp<android::IBinder> binder;
 
+    // The buffer layer, or null for an empty surface.
     android::Layer* asLayer() const;
     // The stereo layer, or null for a plain platform layer.
     android::SLyrLayer* stereo() const;
@@ -60,7 +67,7 @@ public:
     android::sp<android::DisplayDevice> display();
     android::sp<android::DisplayDevice> addDisplay(uint32_t width = 480, uint32_t height = 800);
     // 0, 4, 3 or 7; the next composition runs with it.
-    void setOrientation(uint32_t code, size_t display = 0);
+    [[nodiscard]] ::testing::AssertionResult setOrientation(uint32_t code, size_t display = 0);
 
     // An ordinary surface (through createNormalLayer: an SLyrLayer) placed at
     // (0, 0) with its buffer's size. Empty on failure.
@@ -72,17 +79,21 @@ public:
                                    android::PixelFormat format = android::PIXEL_FORMAT_RGBA_8888,
                                    uint32_t flags = 0);
     // An ordinary surface whose buffer holds left in its left half and
-    // right in its right half.
+    // right in its right half. Empty on failure.
     TestSurface createSideBySide(uint32_t w, uint32_t h, uint32_t left, uint32_t right,
                                  android::PixelFormat format = android::PIXEL_FORMAT_RGBA_8888);
     // Removes the surface from the compositor and drops s's references.
     void destroy(TestSurface& s);
 
-    // Buffers (0xAABBGGRR words, first row the picture's top).
-    static void fill(const TestSurface& s, uint32_t colour);
-    static void fill(const TestSurface& s, const std::vector<uint32_t>& pixels, uint32_t w,
-                     uint32_t h);
-    static void fillSideBySide(const TestSurface& s, uint32_t left, uint32_t right);
+    // Buffers (0xAABBGGRR words, first row the picture's top) for a
+    // surface with a buffer layer; a failure for an empty surface or any
+    // other layer.
+    [[nodiscard]] static ::testing::AssertionResult fill(const TestSurface& s, uint32_t colour);
+    [[nodiscard]] static ::testing::AssertionResult fill(const TestSurface& s,
+                                                         const std::vector<uint32_t>& pixels,
+                                                         uint32_t w, uint32_t h);
+    [[nodiscard]] static ::testing::AssertionResult fillSideBySide(const TestSurface& s,
+                                                                   uint32_t left, uint32_t right);
     // Placement, applied at the next composition.
     static void place(const TestSurface& s, int32_t x, int32_t y, uint32_t w, uint32_t h);
     static void show(const TestSurface& s, bool shown = true);
@@ -100,14 +111,11 @@ public:
     // Binder transaction to the compositor.
     android::status_t transact(uint32_t code, const android::Parcel& data,
                                android::Parcel* reply = nullptr, uint32_t flags = 0);
-    // Code 8888 (8889 when sticky) with the compositor's token, the
-    // surface's binder and the three values.
+    // SET_STEREO_CONFIG (SET_STEREO_CONFIG_STICKY when sticky) as the
+    // framework sends it (android::writeStereoConfig) for the surface.
     android::status_t sendStereoConfig(const TestSurface& s, int32_t on, int32_t type,
                                        int32_t swap, bool sticky = false,
                                        android::Parcel* reply = nullptr);
-    static void writeStereoConfig(android::Parcel* data, const android::sp<android::IBinder>& surface,
-                                  int32_t on, int32_t type, int32_t swap,
-                                  const android::String16& descriptor);
 
     // Destroys every surface made here and drops the compositor; true when
     // that destroyed it (nothing else held it).
