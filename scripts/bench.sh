@@ -4,8 +4,9 @@
 # the repetitions of what a ratio compares in random interleaving, then
 # prints one table: each row a figure measured in this run, its goal and
 # whether it is met, and last the number of goals met.
-# SLYR_BENCH_REPETITIONS (default 7) and SLYR_BENCH_MIN_TIME (seconds per
-# repetition, default 0.05) trade time for steadier medians.
+# SLYR_BENCH_REPETITIONS (default 7), SLYR_BENCH_MIN_TIME (seconds per
+# repetition, default 0.05) and SLYR_BENCH_EMULATOR_RUNS (default 5) trade
+# time for steadier medians.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -27,11 +28,15 @@ logs=$dir/results
 mkdir -p "$logs"
 rows=$logs/rows.tsv
 : >"$rows"
-flags=(--benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true
-       --benchmark_min_time="$min_time" --benchmark_color=false)
+flags=(--benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
+       --benchmark_color=false)
 for b in layer mask registry bridge; do
-  echo "bench: running ${b}_bench (output in $logs/$b.txt)"
-  if ! "$dir/bench/$b/${b}_bench" "${flags[@]}" >"$logs/$b.txt" 2>&1; then
+  # The CPU-only programs are quick and their ratios of a few hundred
+  # nanoseconds move most on a shared machine: three times the repetitions.
+  r=$reps
+  case $b in registry | bridge) r=$((reps * 3)) ;; esac
+  echo "bench: running ${b}_bench, $r repetitions (output in $logs/$b.txt)"
+  if ! "$dir/bench/$b/${b}_bench" --benchmark_repetitions="$r" "${flags[@]}" >"$logs/$b.txt" 2>&1; then
     printf 'row\t%s\tn/a (failed, see %s)\tsee value\tno\n' "${b}_bench" "$logs/$b.txt" >>"$rows"
   fi
   grep '^row' "$logs/$b.txt" >>"$rows" || true
@@ -71,7 +76,7 @@ else
 fi
 
 echo
-echo "Benchmarks on $(nproc) cores, $reps repetitions in random interleaving, medians" \
+echo "Benchmarks on $(nproc) cores, $reps repetitions ($((reps * 3)) for registry and bridge) in random interleaving, medians" \
      "($(( $(date +%s) - start )) s with the build)"
 awk -F '\t' '
   { name[NR] = $2; value[NR] = $3; goal[NR] = $4; met[NR] = $5

@@ -3,7 +3,7 @@
 // from Java, both looking the method up every time, both writing Open3D's
 // four log lines through the same log), and the decoders. The two switches
 // alternate in random order over the repetitions; the row is the ratio of
-// their medians.
+// their medians in the calling thread's CPU time.
 
 #include <lyrOpen3d.h>
 
@@ -77,6 +77,18 @@ bool startJvm()
     sDriver = static_cast<jclass>(sEnv->NewGlobalRef(driver));
     sSurface = sEnv->NewGlobalRef(surface);
     sLoader = sEnv->NewGlobalRef(loader);
+    // The JVM compiles both paths before anything is measured: without
+    // this the reflective switch keeps getting faster through the run and
+    // the ratio depends on where the repetitions fall.
+    for (jint i = 0; i < 200000 && !sEnv->ExceptionCheck(); ++i) {
+        sEnv->CallStaticIntMethod(sDriver, sOpen3D, i & 1, sSurface, sLoader);
+        if (!sEnv->ExceptionCheck())
+            sEnv->CallStaticIntMethod(sDriver, sReflect, i & 1, sSurface);
+    }
+    if (sEnv->ExceptionCheck()) {
+        std::fprintf(stderr, "bridge_bench: %s\n", hostjvm::takeException(sEnv).c_str());
+        return false;
+    }
     return true;
 }
 
@@ -134,8 +146,10 @@ int main(int argc, char** argv)
     if (!startJvm()) return 1;
     slyrbench::MedianReporter reporter;
     if (!slyrbench::runAll(&argc, argv, &reporter)) return 1;
-    const double bridge = reporter.seconds("BM_Open3DThroughTheBridge");
-    const double reflection = reporter.seconds("BM_Open3DByJavaReflection");
+    // The calling thread's CPU time: the JVM's compiler and collector
+    // threads are not the switch's cost.
+    const double bridge = reporter.cpuSeconds("BM_Open3DThroughTheBridge");
+    const double reflection = reporter.cpuSeconds("BM_Open3DByJavaReflection");
     const char* const label = "Open3D / (Java reflection with lookup + the same four log lines)";
     if (bridge <= 0 || reflection <= 0)
         slyrbench::rowMissing(label, "a switch failed", true);

@@ -11,7 +11,8 @@
 // BM_ScanFloor: what such a call cannot go below, on the same scene: one
 // uncontended lock and unlock, and per layer one weak promotion and one
 // visibility read (the published bounds). The two alternate in random
-// order over the repetitions; the row is the ratio of their medians.
+// order over the repetitions; the row is the ratio of their medians, in
+// the thread's CPU time.
 //
 // BM_StereoTransaction: one 8888 transaction for a registered layer that
 // keeps its values: the lookup, the registry update and the panel check.
@@ -154,11 +155,12 @@ int main(int argc, char** argv)
         const std::string panel = "BM_SetLyrPanelUnchanged/layers:" + std::to_string(n);
         const std::string floor = "BM_ScanFloor/layers:" + std::to_string(n);
         const std::string label = "setLyrPanel / (lock + promotions + visibility reads), N=" + std::to_string(n);
-        if (reporter.seconds(panel) <= 0 || reporter.seconds(floor) <= 0) {
+        // One thread's work: its CPU time.
+        if (reporter.cpuSeconds(panel) <= 0 || reporter.cpuSeconds(floor) <= 0) {
             slyrbench::rowMissing(label, "did not run", true);
             continue;
         }
-        slyrbench::rowAtMost(label, reporter.seconds(panel) / reporter.seconds(floor), 1.15);
+        slyrbench::rowAtMost(label, reporter.cpuSeconds(panel) / reporter.cpuSeconds(floor), 1.15);
         slyrbench::rowEquals("  setLyrPanel allocations per call, N=" + std::to_string(n),
                              reporter.counter(panel, "allocs/call"), 0);
         slyrbench::rowEquals("  setLyrPanel system calls per call, N=" + std::to_string(n),

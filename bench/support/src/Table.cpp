@@ -43,6 +43,7 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs)
         if (!run.run_name.args.empty())
             name += "/" + run.run_name.args;
         mSeconds[name].push_back(run.real_accumulated_time / double(run.iterations));
+        mCpuSeconds[name].push_back(run.cpu_accumulated_time / double(run.iterations));
         for (const auto& c : run.counters)
             mCounters[name][c.first].push_back(double(c.second));
     }
@@ -52,6 +53,12 @@ double MedianReporter::seconds(const std::string& name) const
 {
     const auto found = mSeconds.find(name);
     return found == mSeconds.end() ? 0 : medianOf(found->second);
+}
+
+double MedianReporter::cpuSeconds(const std::string& name) const
+{
+    const auto found = mCpuSeconds.find(name);
+    return found == mCpuSeconds.end() ? 0 : medianOf(found->second);
 }
 
 double MedianReporter::counter(const std::string& name, const std::string& counter) const

@@ -25,15 +25,20 @@ public:
     MedianReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override;
 
-    // Median seconds per iteration (real time) of the named benchmark; 0
-    // when it did not run or failed.
+    // Median seconds per iteration of the named benchmark, in real time
+    // (what a frame drawn by other threads too must be measured in) or in
+    // the calling thread's CPU time (for code on one thread: it leaves out
+    // the time the thread waited for a core on a busy machine); 0 when it
+    // did not run or failed.
     double seconds(const std::string& name) const;
+    double cpuSeconds(const std::string& name) const;
     // Median of one of its counters; 0 when absent.
     double counter(const std::string& name, const std::string& counter) const;
     bool has(const std::string& name) const;
 
 private:
     std::map<std::string, std::vector<double> > mSeconds;
+    std::map<std::string, std::vector<double> > mCpuSeconds;
     std::map<std::string, std::map<std::string, std::vector<double> > > mCounters;
 };
 
