@@ -11,6 +11,8 @@
 
 #include <SLyrPanelRequests.h>
 
+#include <SLyrPanelRequests.h>
+
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 
@@ -21,16 +23,12 @@ namespace slyremu {
 
 namespace {
 
-const char* requestName(unsigned long request)
-{
-    const char* name = android::panelRequestName(request);
-    return name != nullptr ? name : "unknown request";
-}
-
 std::string requestLine(unsigned long request)
 {
     char line[96];
-    std::snprintf(line, sizeof line, "panel: ioctl 0x%04lx %s", request, requestName(request));
+    const char* name = android::panelRequestName(request);
+    std::snprintf(line, sizeof line, "panel: ioctl 0x%04lx %s", request,
+                  name != nullptr ? name : "unknown request");
     return line;
 }
 
