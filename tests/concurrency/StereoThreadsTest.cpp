@@ -105,13 +105,16 @@ private:
     std::vector<sp<IBinder> > mLive;
 };
 
-void makeSurface(const sp<Client>& client, SurfacePool* pool, std::mt19937& rng)
+[[nodiscard]] ::testing::AssertionResult makeSurface(const sp<Client>& client, SurfacePool* pool,
+                                                    std::mt19937& rng)
 {
     sp<LayerBaseClient> layer = client->createSurface(32, 32, PIXEL_FORMAT_RGBA_8888, 0);
-    ASSERT_TRUE(layer != 0);
+    if (layer == 0)
+        return ::testing::AssertionFailure() << "no surface";
     layer->setPosition(int32_t(rng() % 460), int32_t(rng() % 780));
     pool->add(layer->getSurfaceBinder());
     // Only the compositor holds the layer from here on.
+    return ::testing::AssertionSuccess();
 }
 
 bool visible(const LayerBase& layer)
@@ -138,7 +141,7 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
     SurfacePool pool;
     std::mt19937 setupRng(7);
     for (int i = 0; i < 8; ++i)
-        makeSurface(client, &pool, setupRng);
+        ASSERT_TRUE(makeSurface(client, &pool, setupRng));
     flinger->bootFinished();
     ASSERT_EQ(NO_ERROR, flinger->startCompositionThread());
 
@@ -169,7 +172,7 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
             switch (rng() % 4) {
             case 0:
                 if (pool.liveCount() < 24)
-                    makeSurface(client, &pool, rng);
+                    EXPECT_TRUE(makeSurface(client, &pool, rng));
                 break;
             case 1: {
                 const sp<IBinder> surface = pool.takeLive(rng);

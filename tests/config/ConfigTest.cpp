@@ -52,8 +52,11 @@ class ConfigTest : public ::testing::Test {
 protected:
     void SetUp() override { hostlog::clear(); }
 
-    void writeConfig(const std::string& contents) {
-        ASSERT_TRUE(hostdevice::writeFile(kPath, contents));
+    [[nodiscard]] ::testing::AssertionResult writeConfig(const std::string& contents) {
+        if (!hostdevice::writeFile(kPath, contents)) {
+            return ::testing::AssertionFailure() << "cannot write " << kPath;
+        }
+        return ::testing::AssertionSuccess();
     }
 
     hostdevice::ScopedRoot mRoot;
@@ -149,7 +152,7 @@ class ConfigFileTest : public ConfigTest, public ::testing::WithParamInterface<F
 
 TEST_P(ConfigFileTest, CompositorReads) {
     const FileCase& c = GetParam();
-    writeConfig(c.contents);
+    ASSERT_TRUE(writeConfig(c.contents));
     Settings s = readAsCompositor();
     EXPECT_EQ(s.orienT, c.expected.orienT);
     EXPECT_EQ(s.orienB, c.expected.orienB);
@@ -171,7 +174,7 @@ TEST_F(ConfigTest, MissingFileGivesZerosAndFourErrors) {
 }
 
 TEST_F(ConfigTest, ReadKeyGivesTheValueWithoutBlanks) {
-    writeConfig("OrienT=90 # note\nOrienB = 2 70\r\nRowType\nMode=a\tb\rc d\n");
+    ASSERT_TRUE(writeConfig("OrienT=90 # note\nOrienB = 2 70\r\nRowType\nMode=a\tb\rc d\n"));
     SLyrConfig config;
     struct {
         const char* key;
@@ -193,7 +196,7 @@ TEST_F(ConfigTest, ReadKeyGivesTheValueWithoutBlanks) {
 
 TEST_F(ConfigTest, KeyLongerThanAChunkIsAbsent) {
     std::string key = repeat('k', 300);
-    writeConfig(key + "=1\n");
+    ASSERT_TRUE(writeConfig(key + "=1\n"));
     SLyrConfig config;
     char out[256] = "";
     EXPECT_EQ(config.readKey(key.c_str(), out), 0);
@@ -205,7 +208,7 @@ TEST_F(ConfigTest, KeyLongerThanAChunkIsAbsent) {
 }
 
 TEST_F(ConfigTest, NullArgumentsAreRefused) {
-    writeConfig("OrienT=90\n");
+    ASSERT_TRUE(writeConfig("OrienT=90\n"));
     SLyrConfig config;
     char out[256] = "";
     EXPECT_EQ(config.readKey(nullptr, out), 0);
@@ -225,7 +228,7 @@ TEST_F(ConfigTest, NullArgumentsAreCheckedBeforeTheFile) {
 }
 
 TEST_F(ConfigTest, ReadsAreIndependentOfTheirOrder) {
-    writeConfig("RowType=true\nOrienB=270\nOrienT=90\n");
+    ASSERT_TRUE(writeConfig("RowType=true\nOrienB=270\nOrienT=90\n"));
     SLyrConfig config;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -238,7 +241,7 @@ TEST_F(ConfigTest, ReadsAreIndependentOfTheirOrder) {
 }
 
 TEST_F(ConfigTest, FileIsOpenOnlyWhileTheReaderLives) {
-    writeConfig("OrienT=90\n");
+    ASSERT_TRUE(writeConfig("OrienT=90\n"));
     int before = openDescriptors();
     {
         SLyrConfig config;

@@ -99,23 +99,33 @@ public:
     int height() { return display()->getHeight(); }
     slyrtest::Rect all() { return slyrtest::Rect{0, 0, width(), height()}; }
 
-    // A surface showing pixels (rows top first) where at says.
-    TestSurface add(const Placement& at, const std::vector<uint32_t>& pixels,
-                    PixelFormat format = PIXEL_FORMAT_RGBA_8888, uint32_t flags = 0)
+    // A stereo surface showing pixels (rows top first) where at says.
+    [[nodiscard]] ::testing::AssertionResult add(TestSurface* out, const Placement& at,
+                                                 const std::vector<uint32_t>& pixels,
+                                                 PixelFormat format = PIXEL_FORMAT_RGBA_8888,
+                                                 uint32_t flags = 0)
     {
-        TestSurface s = createSurface(uint32_t(at.w), uint32_t(at.h), format, flags);
-        EXPECT_TRUE(s.stereo() != nullptr);
-        EXPECT_TRUE(fill(s, pixels, uint32_t(at.w), uint32_t(at.h)));
-        place(s, at.x, at.y, uint32_t(at.w), uint32_t(at.h));
-        return s;
+        *out = createSurface(uint32_t(at.w), uint32_t(at.h), format, flags);
+        if (out->stereo() == nullptr)
+            return ::testing::AssertionFailure() << "no stereo surface of " << at.w << " x " << at.h;
+        const ::testing::AssertionResult filled = fill(*out, pixels, uint32_t(at.w), uint32_t(at.h));
+        if (!filled)
+            return filled;
+        place(*out, at.x, at.y, uint32_t(at.w), uint32_t(at.h));
+        return ::testing::AssertionSuccess();
     }
-    TestSurface addCoded(const Placement& at) { return add(at, codedBuffer(at.w, at.h)); }
-
-    Image composeAt(uint32_t orientation)
+    [[nodiscard]] ::testing::AssertionResult addCoded(TestSurface* out, const Placement& at)
     {
-        EXPECT_TRUE(setOrientation(orientation));
-        compose();
-        return image();
+        return add(out, at, codedBuffer(at.w, at.h));
+    }
+
+    // A composition with the display turned to orientation; image() has it.
+    [[nodiscard]] ::testing::AssertionResult composeAt(uint32_t orientation)
+    {
+        const ::testing::AssertionResult turned = setOrientation(orientation);
+        if (turned)
+            compose();
+        return turned;
     }
     const SLyrMask& mask() { return *TestableSLyrSurfaceFlinger::mask(*flinger()); }
 };
@@ -148,11 +158,13 @@ TEST(StereoLayerTest, SingleViewStretchesOneHalfOverTheLayer)
     };
     Scene scene(kPortraitPair);
     const Placement at = {40, 61, 200, 100};
-    TestSurface surface = scene.addCoded(at);
+    TestSurface surface;
+    ASSERT_TRUE(scene.addCoded(&surface, at));
     for (const SingleCase& c : cases) {
         SCOPED_TRACE(c.name);
         surface.stereo()->setLyrConfig(c.on, c.type, c.swap);
-        const Image image = scene.composeAt(c.orientation);
+        ASSERT_TRUE(scene.composeAt(c.orientation));
+        const Image image = scene.image();
         EXPECT_TRUE(probeEach(image, scene.all(), [&](int x, int y) {
             int column, row;
             return at.locate(x, y, scene.height(), &column, &row) ? shown(c.shows, column, row, at.w)
@@ -187,7 +199,8 @@ TEST_P(InterleaveTest, ViewsLandOnAndBetweenTheLines)
     const InterleaveCase c = GetParam();
     Scene scene(c.config);
     const Placement at = {0, 0, scene.width(), scene.height()};
-    TestSurface surface = scene.addCoded(at);
+    TestSurface surface;
+    ASSERT_TRUE(scene.addCoded(&surface, at));
     surface.stereo()->setLyrConfig(1, 3, c.swap);
 
     auto expected = [&](int x, int y) {
@@ -196,13 +209,15 @@ TEST_P(InterleaveTest, ViewsLandOnAndBetweenTheLines)
         const bool onLine = (c.config.rowType ? y : x) % 2 == 0;
         return shown(onLine ? c.onLines : c.between, column, row, at.w);
     };
-    EXPECT_TRUE(probeEach(scene.composeAt(c.orientation), scene.all(), expected))
+    ASSERT_TRUE(scene.composeAt(c.orientation));
+    EXPECT_TRUE(probeEach(scene.image(), scene.all(), expected))
         << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
         << " between them";
 
     // The next frame draws the same from the geometry already built.
     const GlCallScope gl;
-    EXPECT_TRUE(probeEach(scene.composeAt(c.orientation), scene.all(), expected)) << "second frame";
+    ASSERT_TRUE(scene.composeAt(c.orientation));
+    EXPECT_TRUE(probeEach(scene.image(), scene.all(), expected)) << "second frame";
     EXPECT_EQ(0u, gl.calls().data) << "the second frame rebuilt the mask";
 }
 
@@ -247,9 +262,11 @@ TEST(StereoLayerTest, InterleavePatternIsAnchoredToTheDisplay)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene({90, 270, c.rowType});
-        TestSurface surface = scene.addCoded(c.at);
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, c.at));
         surface.stereo()->setLyrConfig(1, 3, 0);
-        EXPECT_TRUE(probeEach(scene.composeAt(kRot90), scene.all(), [&](int x, int y) {
+        ASSERT_TRUE(scene.composeAt(kRot90));
+        EXPECT_TRUE(probeEach(scene.image(), scene.all(), [&](int x, int y) {
             int column, row;
             if (!c.at.locate(x, y, scene.height(), &column, &row))
                 return kBlack;
@@ -264,11 +281,14 @@ TEST(StereoLayerTest, InterleavePatternIsAnchoredToTheDisplay)
 TEST(StereoLayerTest, LayersAboveAnInterleavedLayerDrawWhole)
 {
     Scene scene(kPortraitPair);
-    TestSurface stereo = scene.addCoded({0, 0, scene.width(), scene.height()});
+    TestSurface stereo;
+    ASSERT_TRUE(scene.addCoded(&stereo, {0, 0, scene.width(), scene.height()}));
     stereo.stereo()->setLyrConfig(1, 3, 0);
     const Placement at = {11, 13, 50, 40};
-    scene.add(at, std::vector<uint32_t>(50 * 40, kGreen), PIXEL_FORMAT_OPAQUE);
-    const Image image = scene.composeAt(kRot90);
+    TestSurface opaque;
+    ASSERT_TRUE(scene.add(&opaque, at, std::vector<uint32_t>(50 * 40, kGreen), PIXEL_FORMAT_OPAQUE));
+    ASSERT_TRUE(scene.composeAt(kRot90));
+    const Image image = scene.image();
     EXPECT_TRUE(probeRect(image, slyrtest::Rect{at.x, scene.height() - at.y - at.h, at.w, at.h}, kGreen));
     EXPECT_NE(0, scene.mask().mCoordsCount) << "the stereo layer was not interleaved";
 }
@@ -319,9 +339,12 @@ TEST(StereoLayerTest, ColourAndBlendingFollowAlphaOpacityAndPremultiplication)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene(kPortraitPair, 64, 32);
-        scene.add({0, 0, 64, 32}, std::vector<uint32_t>(64 * 32, background), PIXEL_FORMAT_OPAQUE);
-        TestSurface surface = scene.add({8, 8, 32, 16}, sideBySide(32, 16, c.texel, kRed), c.format,
-                                        c.flags);
+        TestSurface under;
+        ASSERT_TRUE(scene.add(&under, {0, 0, 64, 32}, std::vector<uint32_t>(64 * 32, background),
+                              PIXEL_FORMAT_OPAQUE));
+        TestSurface surface;
+        ASSERT_TRUE(scene.add(&surface, {8, 8, 32, 16}, sideBySide(32, 16, c.texel, kRed),
+                              c.format, c.flags));
         surface.layer->setAlpha(c.alpha);
         surface.stereo()->setLyrConfig(1, 0, 0);
 
@@ -341,7 +364,8 @@ TEST(StereoLayerTest, ColourAndBlendingFollowAlphaOpacityAndPremultiplication)
             out = {src.r * sf + dst.r * df, src.g * sf + dst.g * df, src.b * sf + dst.b * df,
                    src.a * sf + dst.a * df};
         }
-        const Image image = scene.composeAt(kRot0);
+        ASSERT_TRUE(scene.composeAt(kRot0));
+        const Image image = scene.image();
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{8, 8, 32, 16}, pack(out), 2))
             << "expected " << describe(pack(out));
         EXPECT_TRUE(probePixel(image, 7, 7, background)) << "outside the layer";
@@ -368,12 +392,14 @@ TEST(StereoLayerTest, CropSplitsAtHalfItsRightEdge)
         {"right view: texels 120 to 239", 1, 120, 120.0 / 160},
     };
     Scene scene(kPortraitPair);
-    TestSurface surface = scene.addCoded(layer);
+    TestSurface surface;
+    ASSERT_TRUE(scene.addCoded(&surface, layer));
     surface.layer->setCrop(crop);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         surface.stereo()->setLyrConfig(1, 0, c.swap);
-        EXPECT_TRUE(probeEach(scene.composeAt(kRot0), scene.all(), [&](int x, int y) {
+        ASSERT_TRUE(scene.composeAt(kRot0));
+        EXPECT_TRUE(probeEach(scene.image(), scene.all(), [&](int x, int y) {
             int column, row;
             if (!drawn.locate(x, y, scene.height(), &column, &row))
                 return kBlack;
@@ -397,7 +423,8 @@ TEST(StereoLayerTest, ComposerHooksAskForGlCompositionWhileStereoIsOn)
         {1, 0, 0, &skipped}, {1, 3, 1, &skipped}, {0, 3, 0, &base}, {2, 3, 0, &base}, {0, 0, 0, &base},
     };
     Scene scene(kPortraitPair, 64, 32);
-    TestSurface surface = scene.add({0, 0, 16, 8}, codedBuffer(16, 8), PIXEL_FORMAT_OPAQUE);
+    TestSurface surface;
+    ASSERT_TRUE(scene.add(&surface, {0, 0, 16, 8}, codedBuffer(16, 8), PIXEL_FORMAT_OPAQUE));
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.on) + ", " + std::to_string(c.type) + ", " + std::to_string(c.swap));
         surface.stereo()->setLyrConfig(c.on, c.type, c.swap);
@@ -437,7 +464,8 @@ TEST(StereoLayerTest, SettingsAreLoggedAndAStereoLayerResetsItselfWhenDestroyed)
     Scene scene(kPortraitPair, 64, 32);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.logged);
-        TestSurface surface = scene.addCoded({0, 0, 16, 8});
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, {0, 0, 16, 8}));
         scene.compose();
         SLyrLayer* layer = surface.stereo();
         hostlog::clear();
@@ -469,7 +497,8 @@ TEST(StereoLayerTest, SettingsAndDestructionBringThePanelUpToDate)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene(kPortraitPair);
-        TestSurface surface = scene.addCoded({0, 0, 480, 800});
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, {0, 0, 480, 800}));
         ASSERT_EQ(NO_ERROR, scene.sendStereoConfig(surface, 1, 3, 0));
         scene.compose();
         ASSERT_EQ(std::vector<unsigned long>{kInterleaveOn}, hostdevice::panelRequests());
