@@ -88,6 +88,9 @@ awk -F '\t' '
     printf "goals met: %d of %d\n", ok, goals
   }' "$rows" >"$logs/table.txt"
 cat <<'NOTE'
+Frame ratios are of the process's CPU time (all of Mesa's threads), the
+setLyrPanel and Open3D ratios of the calling thread's CPU time: neither
+counts waiting for a core on a busy machine.
 Figures marked [llvmpipe] depend on Mesa drawing on the CPU: the cost of
 lines, stencil-tested views and clears is fragment work there and would
 differ on a phone's GPU. Counts (mask rebuilds, texture uploads,

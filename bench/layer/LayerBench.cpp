@@ -10,7 +10,10 @@
 // current and a glFinish, which are measured alone too and taken off.
 // The rows: interleaved / single, the pieces in single-view frames, the
 // interleaved frame against the sum of its pieces, and mask rebuilds per
-// frame once the frame is steady.
+// frame once the frame is steady. They are ratios of the process's CPU
+// time, which counts the work of all of Mesa's drawing threads but not the
+// time they wait for a core: on a shared machine wall time moves by tens
+// of percent from run to run. The wall times stay in the console output.
 
 #include <SLyrLayer.h>
 #include <SLyrMask.h>
@@ -86,6 +89,7 @@ BENCHMARK(BM_Frame)
     ->Args({1080, 1920, kInterleaved})
     ->Args({1080, 1920, kHidden})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 enum Piece { kNothing = 0, kStencilClear = 1, kMaskPass = 2, kTwoViews = 3 };
@@ -173,6 +177,7 @@ BENCHMARK(BM_Piece)
     ->Args({1080, 1920, kMaskPass})
     ->Args({1080, 1920, kTwoViews})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 std::string frameName(int w, int h, FrameMode mode)
@@ -188,14 +193,14 @@ std::string pieceName(int w, int h, Piece piece)
 void printRows(const slyrbench::MedianReporter& r, int w, int h)
 {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    const double single = r.seconds(frameName(w, h, kSingle));
-    const double inter = r.seconds(frameName(w, h, kInterleaved));
-    const double fixed = r.seconds(frameName(w, h, kHidden));
-    const double nothing = r.seconds(pieceName(w, h, kNothing));
-    const double clear = r.seconds(pieceName(w, h, kStencilClear)) - nothing;
-    const double maskPass = r.seconds(pieceName(w, h, kMaskPass)) - nothing;
+    const double single = r.cpuSeconds(frameName(w, h, kSingle));
+    const double inter = r.cpuSeconds(frameName(w, h, kInterleaved));
+    const double fixed = r.cpuSeconds(frameName(w, h, kHidden));
+    const double nothing = r.cpuSeconds(pieceName(w, h, kNothing));
+    const double clear = r.cpuSeconds(pieceName(w, h, kStencilClear)) - nothing;
+    const double maskPass = r.cpuSeconds(pieceName(w, h, kMaskPass)) - nothing;
     const double lines = maskPass - clear;
-    const double views = r.seconds(pieceName(w, h, kTwoViews)) - nothing;
+    const double views = r.cpuSeconds(pieceName(w, h, kTwoViews)) - nothing;
     if (single <= 0 || inter <= 0 || fixed <= 0 || nothing <= 0) {
         slyrbench::rowMissing("frame " + size + ": interleaved / sum of its parts", "a frame failed", true);
         return;
