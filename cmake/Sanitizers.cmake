@@ -9,3 +9,11 @@ if(_san)
   add_compile_options(${_san} -fno-omit-frame-pointer)
   add_link_options(${_san})
 endif()
+
+# The environment of the tests that draw with Mesa. Under ThreadSanitizer
+# llvmpipe draws on the calling thread: its worker threads take locks in
+# code that TSan cannot see into, and report races that are Mesa's own.
+set(SLYR_MESA_TEST_ENV "")
+if(SLYR_SANITIZE STREQUAL "thread")
+  set(SLYR_MESA_TEST_ENV "LP_NUM_THREADS=0")
+endif()

@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# The whole test suite: a plain build, an ASan+UBSan (with LeakSanitizer) build
-# and a ThreadSanitizer build, each built and run with CTest.
+# The whole test suite, each pass built and run with CTest:
+#   plain  clang
+#   asan   clang, ASan + UBSan (with LeakSanitizer)
+#   tsan   clang, ThreadSanitizer, the tests labelled "threads"
+#   gcc    Debian's GCC
+#   arm    GCC for 32-bit ARM, run under qemu-arm over the armhf sysroot
+# SLYR_PASSES="plain gcc" runs only the passes named.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 out=${SLYR_BUILD_ROOT:-$top/build}
 jobs=$(nproc)
+passes=${SLYR_PASSES:-plain asan tsan gcc arm}
 
 run() {
-  local name=$1 san=$2 label=${3:-}
+  local name=$1 san=$2 compiler=$3 label=$4
+  case " $passes " in *" $name "*) ;; *) return 0 ;; esac
+  local start=$SECONDS
   echo "=== $name build"
-  bash "$top/scripts/build.sh" "$out/$name" "$san"
+  bash "$top/scripts/build.sh" "$out/$name" "$san" "$compiler"
   echo "=== $name tests"
   local args=(--test-dir "$out/$name" --output-on-failure -j "$jobs" --timeout 600)
   [ -n "$label" ] && args+=(-L "$label")
   ctest "${args[@]}"
+  echo "=== $name: $((SECONDS - start)) s"
 }
 
-run plain ""
-run asan address
-run tsan thread threads
+run plain "" clang ""
+run asan address clang ""
+run tsan thread clang threads
+run gcc "" gcc ""
+run arm "" arm ""

@@ -132,7 +132,9 @@ TEST_F(Boundary, IsPLRlyrLooksForTheTagAtByteOffset8) {
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(hostdevice::hostPath(device).c_str());
-        if (c.present) ASSERT_TRUE(hostdevice::writeFile(device, c.contents));
+        if (c.present) {
+            ASSERT_TRUE(hostdevice::writeFile(device, c.contents));
+        }
         jstring path = string(device);
         EXPECT_EQ(callInt("isPLRlyr", "(Ljava/lang/String;)I", path), c.expected);
 

@@ -225,7 +225,9 @@ TEST_F(Htc, OnlyTheConversionCallLetsItsExceptionReachTheCaller) {
         SCOPED_TRACE(std::string(r.throwing) + (r.kept ? ", service kept" : ""));
         hostjvm::resetCalls(env);
         delobj();
-        if (r.kept) EXPECT_EQ(request(1), 1);
+        if (r.kept) {
+            EXPECT_EQ(request(1), 1);
+        }
         takeLog();
         hostjvm::throwOn(env, r.throwing);
         EXPECT_EQ(open3DOutcome(1, nullptr, nullptr, surface, true, false, phoneLoader()), r.outcome);

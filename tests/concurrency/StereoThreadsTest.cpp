@@ -176,8 +176,9 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
                 break;
             case 1: {
                 const sp<IBinder> surface = pool.takeLive(rng);
-                if (surface != 0)
+                if (surface != 0) {
                     EXPECT_EQ(NO_ERROR, client->destroySurface(surface));
+                }
                 break;
             }
             default: {
@@ -220,8 +221,9 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         const bool wanted = stereo->mStereoOn.load() == 1 || stereo->mStickyPanel.load();
         const ssize_t index = registry.indexOf(SLyrMask::StereoEntry(surface));
         EXPECT_EQ(wanted, index >= 0);
-        if (index >= 0)
+        if (index >= 0) {
             EXPECT_EQ(static_cast<LayerBase*>(layer.get()), registry[size_t(index)].value.promote().get());
+        }
         if (!wanted || !visible(*layer))
             continue;
         anyVisible = true;
