@@ -28,3 +28,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libjvm.so is loaded from its real place.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L "${SLYR_SYSROOT}"
   -E "LD_LIBRARY_PATH=${SLYR_SYSROOT}/usr/lib/jvm/java-17-openjdk-armhf/lib/server")
+
+# GCC notes that 64-bit arguments are passed differently since GCC 7.1;
+# everything here is built by one compiler, so the note says nothing.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")

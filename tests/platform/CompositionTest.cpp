@@ -163,10 +163,11 @@ TEST_F(CompositionTest, OnlyANewBufferIsUploaded)
         {"new size on the right", right.get(), 4, kWhite, 1, kBlue, kWhite},
     };
     for (const Step& step : steps) {
-        if (step.posts != nullptr)
+        if (step.posts != nullptr) {
             ASSERT_EQ(NO_ERROR, step.posts->postBuffer(
                                     std::vector<uint32_t>(step.side * step.side, step.colour),
                                     step.side, step.side));
+        }
         const GlCallScope gl;
         flinger->composeNow();
         EXPECT_EQ(step.uploads, gl.calls().textureUploads) << step.what;
