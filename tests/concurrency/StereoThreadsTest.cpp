@@ -171,8 +171,9 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         for (int i = 0; overlap.goOn(i, kChurnSteps); ++i) {
             switch (rng() % 4) {
             case 0:
-                if (pool.liveCount() < 24)
+                if (pool.liveCount() < 24) {
                     EXPECT_TRUE(makeSurface(client, &pool, rng));
+                }
                 break;
             case 1: {
                 const sp<IBinder> surface = pool.takeLive(rng);
