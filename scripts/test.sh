@@ -13,12 +13,15 @@ out=${SLYR_BUILD_ROOT:-$top/build}
 jobs=$(nproc)
 passes=${SLYR_PASSES:-plain asan tsan gcc arm}
 
+# run NAME SANITIZE COMPILER [LABEL [TARGET...]]: builds the targets (all
+# when none is named) and runs the tests (those with LABEL, if given).
 run() {
-  local name=$1 san=$2 compiler=$3 label=$4
+  local name=$1 san=$2 compiler=$3 label=${4:-}
+  shift $(( $# < 4 ? $# : 4 ))
   case " $passes " in *" $name "*) ;; *) return 0 ;; esac
   local start=$SECONDS
   echo "=== $name build"
-  bash "$top/scripts/build.sh" "$out/$name" "$san" "$compiler"
+  bash "$top/scripts/build.sh" "$out/$name" "$san" "$compiler" "$@"
   echo "=== $name tests"
   local args=(--test-dir "$out/$name" --output-on-failure -j "$jobs" --timeout 600)
   [ -n "$label" ] && args+=(-L "$label")
@@ -26,8 +29,10 @@ run() {
   echo "=== $name: $((SECONDS - start)) s"
 }
 
-run plain "" clang ""
-run asan address clang ""
-run tsan thread clang threads
-run gcc "" gcc ""
-run arm "" arm ""
+run plain "" clang
+run asan address clang
+# Every test labelled threads lives under tests/; the benchmarks and the
+# fuzzers are not built a third time for it.
+run tsan thread clang threads tests/all
+run gcc "" gcc
+run arm "" arm
