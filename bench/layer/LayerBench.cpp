@@ -55,13 +55,14 @@ void BM_Frame(benchmark::State& state)
     sp<SLyrSurfaceFlinger> flinger = new SLyrSurfaceFlinger();
     sp<DisplayDevice> hw = flinger->addDisplay(uint32_t(w), uint32_t(h));
     sp<Client> client = flinger->createConnection();
-    sp<LayerBaseClient> surface = client->createSurface(uint32_t(w), uint32_t(h), PIXEL_FORMAT_OPAQUE, 0);
+    // Laid out at the turned size, as a full-screen window is at 90 degrees.
+    sp<LayerBaseClient> surface = client->createSurface(uint32_t(h), uint32_t(w), PIXEL_FORMAT_OPAQUE, 0);
     SLyrLayer* layer = SLyrLayer::asStereoLayer(surface.get());
     if (layer == nullptr) {
         state.SkipWithError("no stereo surface");
         return;
     }
-    layer->postBuffer(slyrtest::codedBuffer(w, h), uint32_t(w), uint32_t(h));
+    layer->postBuffer(slyrtest::codedBuffer(h, w), uint32_t(h), uint32_t(w));
     layer->setLyrConfig(1, mode == kInterleaved ? 3 : 0, 0);
     layer->setHidden(mode == kHidden);
     hw->setOrientation(Transform::ROT_90);

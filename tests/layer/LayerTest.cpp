@@ -4,6 +4,7 @@
 
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
+#include <slyrtest/DisplayFrame.h>
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/Probes.h>
 #include <slyrtest/Harness.h>
@@ -64,12 +65,13 @@ uint32_t shown(Shows s, int column, int row, int bufferWidth)
 struct Placement {
     int x, y, w, h;
 
-    // GL pixel (px, py) of a display of the given height, as layer column
-    // and row (top row 0); false outside the layer.
-    bool locate(int px, int py, int displayHeight, int* column, int* row) const
+    // Panel pixel (px, py) of the turned display, as layer column and row
+    // (top row 0); false outside the layer.
+    bool locate(const DisplayFrame& frame, int px, int py, int* column, int* row) const
     {
-        *column = px - x;
-        *row = displayHeight - 1 - py - y;
+        const Point p = frame.toDisplay(px, py);
+        *column = p.x - x;
+        *row = p.y - y;
         return *column >= 0 && *column < w && *row >= 0 && *row < h;
     }
 };
@@ -95,9 +97,17 @@ public:
         addDisplay(width, height);
     }
 
+    // The panel's size, whatever the orientation.
     int width() { return display()->getWidth(); }
     int height() { return display()->getHeight(); }
     slyrtest::Rect all() { return slyrtest::Rect{0, 0, width(), height()}; }
+    DisplayFrame frame(uint32_t orientation) { return DisplayFrame(orientation, width(), height()); }
+    // A full-screen layer as the display at orientation lays it out.
+    Placement fullScreen(uint32_t orientation)
+    {
+        const DisplayFrame f = frame(orientation);
+        return Placement{0, 0, f.width(), f.height()};
+    }
 
     // A stereo surface showing pixels (rows top first) where at says.
     [[nodiscard]] ::testing::AssertionResult add(TestSurface* out, const Placement& at,
@@ -165,10 +175,10 @@ TEST(StereoLayerTest, SingleViewStretchesOneHalfOverTheLayer)
         surface.stereo()->setLyrConfig(c.on, c.type, c.swap);
         ASSERT_TRUE(scene.composeAt(c.orientation));
         const Image image = scene.image();
+        const DisplayFrame frame = scene.frame(c.orientation);
         EXPECT_TRUE(probeEach(image, scene.all(), [&](int x, int y) {
             int column, row;
-            return at.locate(x, y, scene.height(), &column, &row) ? shown(c.shows, column, row, at.w)
-                                                                  : kBlack;
+            return at.locate(frame, x, y, &column, &row) ? shown(c.shows, column, row, at.w) : kBlack;
         })) << "expected the " << name(c.shows);
         EXPECT_EQ(0, scene.mask().mCoordsCount) << "no stencil work";
     }
@@ -192,20 +202,22 @@ void PrintTo(const InterleaveCase& c, std::ostream* os)
 
 class InterleaveTest : public ::testing::TestWithParam<InterleaveCase> {};
 
-// A full-screen stereo layer at (1, 3, swap): which half lands on the mask's
-// lines (even GL rows or columns) and which between them.
+// A full-screen stereo layer at (1, 3, swap), laid out at the turned size:
+// which half lands on the mask's lines (even panel rows or columns, GL
+// counted) and which between them.
 TEST_P(InterleaveTest, ViewsLandOnAndBetweenTheLines)
 {
     const InterleaveCase c = GetParam();
     Scene scene(c.config);
-    const Placement at = {0, 0, scene.width(), scene.height()};
+    const Placement at = scene.fullScreen(c.orientation);
+    const DisplayFrame frame = scene.frame(c.orientation);
     TestSurface surface;
     ASSERT_TRUE(scene.addCoded(&surface, at));
     surface.stereo()->setLyrConfig(1, 3, c.swap);
 
     auto expected = [&](int x, int y) {
         int column, row;
-        at.locate(x, y, scene.height(), &column, &row);
+        at.locate(frame, x, y, &column, &row);
         const bool onLine = (c.config.rowType ? y : x) % 2 == 0;
         return shown(onLine ? c.onLines : c.between, column, row, at.w);
     };
@@ -245,9 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-// The pattern belongs to the display: a layer at an odd position still has
-// its first view on the display's even rows (columns), wherever that falls
-// in the layer.
+// The pattern belongs to the panel: a layer starting at an odd panel row
+// (column) still has its first view on the panel's even rows (columns),
+// wherever that falls in the layer. At 90 degrees the display's x runs
+// along the panel's rows and its y across its columns.
 TEST(StereoLayerTest, InterleavePatternIsAnchoredToTheDisplay)
 {
     const struct {
@@ -255,20 +268,22 @@ TEST(StereoLayerTest, InterleavePatternIsAnchoredToTheDisplay)
         bool rowType;
         Placement at;
     } cases[] = {
-        {"rows, odd y", true, {40, 61, 200, 100}},
-        {"rows, even y", true, {40, 62, 200, 100}},
-        {"columns, odd x", false, {33, 61, 200, 100}},
+        {"rows, from odd panel row 559", true, {41, 61, 200, 100}},
+        {"rows, from even panel row 560", true, {40, 61, 200, 100}},
+        {"columns, from odd panel column 319", false, {33, 61, 200, 100}},
+        {"columns, from even panel column 318", false, {33, 62, 200, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene({90, 270, c.rowType});
+        const DisplayFrame frame = scene.frame(kRot90);
         TestSurface surface;
         ASSERT_TRUE(scene.addCoded(&surface, c.at));
         surface.stereo()->setLyrConfig(1, 3, 0);
         ASSERT_TRUE(scene.composeAt(kRot90));
         EXPECT_TRUE(probeEach(scene.image(), scene.all(), [&](int x, int y) {
             int column, row;
-            if (!c.at.locate(x, y, scene.height(), &column, &row))
+            if (!c.at.locate(frame, x, y, &column, &row))
                 return kBlack;
             const bool even = (c.rowType ? y : x) % 2 == 0;
             return shown(even ? Shows::Left : Shows::Right, column, row, c.at.w);
@@ -282,14 +297,15 @@ TEST(StereoLayerTest, LayersAboveAnInterleavedLayerDrawWhole)
 {
     Scene scene(kPortraitPair);
     TestSurface stereo;
-    ASSERT_TRUE(scene.addCoded(&stereo, {0, 0, scene.width(), scene.height()}));
+    ASSERT_TRUE(scene.addCoded(&stereo, scene.fullScreen(kRot90)));
     stereo.stereo()->setLyrConfig(1, 3, 0);
     const Placement at = {11, 13, 50, 40};
     TestSurface opaque;
     ASSERT_TRUE(scene.add(&opaque, at, std::vector<uint32_t>(50 * 40, kGreen), PIXEL_FORMAT_OPAQUE));
     ASSERT_TRUE(scene.composeAt(kRot90));
     const Image image = scene.image();
-    EXPECT_TRUE(probeRect(image, slyrtest::Rect{at.x, scene.height() - at.y - at.h, at.w, at.h}, kGreen));
+    EXPECT_TRUE(probeRect(image, scene.frame(kRot90).toPanel(slyrtest::Rect{at.x, at.y, at.w, at.h}),
+                          kGreen));
     EXPECT_NE(0, scene.mask().mCoordsCount) << "the stereo layer was not interleaved";
 }
 
@@ -399,9 +415,10 @@ TEST(StereoLayerTest, CropSplitsAtHalfItsRightEdge)
         SCOPED_TRACE(c.name);
         surface.stereo()->setLyrConfig(1, 0, c.swap);
         ASSERT_TRUE(scene.composeAt(kRot0));
+        const DisplayFrame frame = scene.frame(kRot0);
         EXPECT_TRUE(probeEach(scene.image(), scene.all(), [&](int x, int y) {
             int column, row;
-            if (!drawn.locate(x, y, scene.height(), &column, &row))
+            if (!drawn.locate(frame, x, y, &column, &row))
                 return kBlack;
             return codedTexel(c.firstTexel + int((column + 0.5) * c.texelsPerPixel), row);
         }));

@@ -1,5 +1,6 @@
 #include <SLyrLayer.h>
 
+#include <slyrtest/DisplayFrame.h>
 #include <slyrtest/Harness.h>
 #include <slyrtest/StereoBuffer.h>
 
@@ -47,7 +48,8 @@ TEST(StereoLayerThreadsTest, SettingsChangeWhileTheCompositionThreadDraws)
     h.compose();
     h.flinger()->stopCompositionThread();
     // Top-left pixel of the layer: the right half's first texel.
-    EXPECT_EQ(codedTexel(16, 0), h.pixel(4, 32 - 4 - 1));
+    const Point topLeft = DisplayFrame(Transform::ROT_90, 64, 32).toPanel(4, 4);
+    EXPECT_EQ(codedTexel(16, 0), h.pixel(topLeft.x, topLeft.y));
 }
 
 } // namespace

@@ -177,7 +177,7 @@ TEST_F(CompositionTest, OnlyANewBufferIsUploaded)
     }
 }
 
-// A display that turns its layers: a full-screen layer laid out at the
+// The display turns its layers: a full-screen layer laid out at the
 // turned size lands on the panel turned, each corner of the picture in the
 // panel's corner the rotation takes it to; the panel keeps its own size.
 TEST_F(CompositionTest, RotationTurnsLayersIntoThePanelsFrame)
@@ -195,7 +195,6 @@ TEST_F(CompositionTest, RotationTurnsLayersIntoThePanelsFrame)
         {"180", Transform::ROT_180, {kWhite, kBlue, kGreen, kRed}},
         {"270", Transform::ROT_270, {kGreen, kWhite, kRed, kBlue}},
     };
-    hw->setRotatesLayers(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const bool quarter = (c.orientation & Transform::ROT_90) != 0;
@@ -226,20 +225,18 @@ TEST_F(CompositionTest, RotationTurnsLayersIntoThePanelsFrame)
     }
 }
 
-// Off (the default), the orientation is only reported: the layer stays
-// where its position says.
-TEST_F(CompositionTest, WithoutTurningLayersTheOrientationIsOnlyReported)
+// An offset layer turns about the panel, and the orientation is reported
+// as set.
+TEST_F(CompositionTest, AnOffsetLayerTurnsAboutThePanel)
 {
     sp<Layer> layer = plain(8, 8, kRed);
     layer->setPosition(10, 20);
     layer->setSize(100, 50);
+    flinger->composeNow();
+    EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(10, 20, 110, 70));
     ASSERT_EQ(NO_ERROR, hw->setOrientation(Transform::ROT_90));
     flinger->composeNow();
     EXPECT_EQ(uint32_t(Transform::ROT_90), hw->getTransform().getOrientation());
-    EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(10, 20, 110, 70));
-    // An offset layer turned: its rectangle turns about the panel.
-    hw->setRotatesLayers(true);
-    flinger->composeNow();
     EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(480 - 70, 10, 480 - 20, 110));
 }
 

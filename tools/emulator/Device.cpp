@@ -47,8 +47,6 @@ bool Device::boot(int width, int height, int degrees, std::string* error)
     mDegrees = degrees;
     mFlinger = new SLyrSurfaceFlinger();
     mDisplay = mFlinger->addDisplay(uint32_t(width), uint32_t(height));
-    // The phone's composition turns every layer into the panel's frame.
-    mDisplay->setRotatesLayers(true);
     mDisplay->setOrientation(orientationCode(degrees));
     mClient = mFlinger->createConnection();
     if (mFlinger->startCompositionThread() != NO_ERROR) {

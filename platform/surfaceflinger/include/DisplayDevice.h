@@ -43,14 +43,9 @@ public:
     // composition takes it over. BAD_VALUE for other codes.
     status_t setOrientation(uint32_t orientation);
 
-    // Whether composition turns layers by the rotation into the panel's
-    // frame, as the platform does; off by default, so that a layer is drawn
-    // where its position says whatever orientation code the display
-    // reports. Any thread; the next composition takes it over.
-    void setRotatesLayers(bool rotates);
-    bool rotatesLayers() const { return mRotatesLayers; }
-    // A point or rectangle of the (rotated) display in the panel's frame,
-    // for the current composition; composition thread.
+    // Composition always turns layers by the rotation into the panel's
+    // frame. A point or rectangle of the (rotated) display in the panel's
+    // frame, for the current composition; composition thread.
     void toPanel(float out[2], float x, float y) const;
     Rect toPanel(const Rect& r) const;
 
@@ -96,9 +91,6 @@ private:
 
     mutable Mutex mPendingLock;
     uint32_t mPendingOrientation GUARDED_BY(mPendingLock);
-    bool mPendingRotates GUARDED_BY(mPendingLock);
-    // Composition thread.
-    bool mRotatesLayers;
     std::vector<HwcRecord> mHwcLayers GUARDED_BY(mPendingLock);
 };
 

@@ -12,9 +12,7 @@ DisplayDevice::DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32
       mHeight(int(height)),
       mLayerStack(layerStack),
       mSurface(new hostgl::Surface(int(width), int(height))),
-      mPendingOrientation(Transform::ROT_0),
-      mPendingRotates(false),
-      mRotatesLayers(false)
+      mPendingOrientation(Transform::ROT_0)
 {
 }
 
@@ -40,20 +38,9 @@ status_t DisplayDevice::setOrientation(uint32_t orientation)
     return NO_ERROR;
 }
 
-void DisplayDevice::setRotatesLayers(bool rotates)
-{
-    Mutex::Autolock _l(mPendingLock);
-    mPendingRotates = rotates;
-}
-
 void DisplayDevice::toPanel(float out[2], float x, float y) const
 {
-    if (mRotatesLayers) {
-        mTransform.transform(out, x, y);
-    } else {
-        out[0] = x;
-        out[1] = y;
-    }
+    mTransform.transform(out, x, y);
 }
 
 Rect DisplayDevice::toPanel(const Rect& r) const
@@ -70,7 +57,6 @@ void DisplayDevice::beginComposition()
     {
         Mutex::Autolock _l(mPendingLock);
         mTransform.set(mPendingOrientation, mWidth, mHeight);
-        mRotatesLayers = mPendingRotates;
     }
     mSurface->makeCurrent();
 }

@@ -4,17 +4,21 @@
 // A stereo compositor on the host platform for one test:
 //
 //   slyrtest::Harness h("OrienT=90\nOrienB=270\nRowType=true\n");
-//   auto s = h.createSideBySide(480, 800, kRed, kGreen);  // an SLyrLayer
+//   auto s = h.createSideBySide(800, 480, kRed, kGreen);  // an SLyrLayer
 //   h.sendStereoConfig(s, 1, 3, 0);
 //   ASSERT_TRUE(h.setOrientation(android::Transform::ROT_90));
 //   h.compose();
-//   EXPECT_TRUE(probePixel(h.image(), 0, 0, kRed));
+//   const Point p = DisplayFrame(android::Transform::ROT_90, 480, 800).toPanel(0, 0);
+//   EXPECT_TRUE(probePixel(h.image(), p.x, p.y, kRed));
 //
 // Each harness has its own device root (config file, panel present), a
 // fresh log and a fresh panel record, taken just before the compositor is
-// constructed. Layer positions are display coordinates from the top-left,
-// y down; pixels read back are GL rows, row 0 at the bottom, so display
-// row y is GL row height - 1 - y.
+// constructed. Layer positions are coordinates of the display as turned
+// (800 x 480 on a 480 x 800 panel at 90 and 270 degrees) from the
+// top-left, y down; the composition turns them into the panel's frame.
+// Pixels read back are the panel's GL rows, row 0 at the bottom: at 0
+// degrees display row y is GL row height - 1 - y, and slyrtest::DisplayFrame
+// maps a display pixel to the panel at any orientation.
 //
 // Helpers that can fail return an AssertionResult that the caller must
 // check (ASSERT_TRUE), so a test stops at the first thing that went wrong
@@ -26,6 +30,7 @@
 
 #include <binder/Parcel.h>
 #include <hostdevice/ScopedRoot.h>
+#include <slyrtest/DisplayFrame.h>
 #include <slyrtest/Probes.h>
 
 #include <gtest/gtest.h>
