@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace android;
 
@@ -114,3 +115,58 @@ TEST(ParcelTest, LocalBinderDispatchesToOnTransact)
 }
 
 } // namespace
+
+// A parcel set from received bytes reads them as the writers laid them out;
+// what is cut short reads as missing, and binder words name no object.
+TEST(ParcelTest, RawBytesReadAsWrittenAndShortDataAsMissing)
+{
+    Parcel written;
+    written.writeInterfaceToken(ISurfaceComposer::descriptor);
+    written.writeStrongBinder(new Named("x"));
+    written.writeInt32(1);
+    written.writeInt32(3);
+    const size_t tokenEnd = written.dataSize() - 4 * sizeof(int32_t);
+    const std::vector<uint8_t> bytes(written.data(), written.data() + written.dataSize());
+
+    struct Case {
+        const char* what;
+        size_t len;
+        bool token;
+        int32_t first, second;
+        status_t secondStatus;
+    };
+    const Case cases[] = {
+        {"whole", bytes.size(), true, 1, 3, NO_ERROR},
+        {"last value cut by one byte", bytes.size() - 1, true, 1, 0, NOT_ENOUGH_DATA},
+        {"values gone", tokenEnd + 8, true, 0, 0, NOT_ENOUGH_DATA},
+        {"token cut inside its name", tokenEnd - 2, false, 0, 0, NOT_ENOUGH_DATA},
+        {"nothing", 0, false, 0, 0, NOT_ENOUGH_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Parcel raw;
+        raw.writeInt32(42); // replaced, not appended to
+        ASSERT_EQ(NO_ERROR, raw.setData(bytes.data(), c.len));
+        EXPECT_EQ(c.len, raw.dataSize());
+        EXPECT_EQ(0u, raw.dataPosition());
+        EXPECT_EQ(0u, raw.objectsCount());
+        EXPECT_EQ(c.token, raw.enforceInterface(ISurfaceComposer::descriptor));
+        raw.setDataPosition(tokenEnd);
+        EXPECT_TRUE(raw.readStrongBinder() == 0);
+        raw.setDataPosition(tokenEnd);
+        EXPECT_TRUE(raw.readWeakBinder().unsafe_get() == nullptr);
+        EXPECT_EQ(c.first, raw.readInt32());
+        int32_t second = -1;
+        EXPECT_EQ(c.secondStatus, raw.readInt32(&second));
+        EXPECT_EQ(c.second, second);
+        EXPECT_LE(raw.dataPosition(), raw.dataSize());
+    }
+
+    Parcel kept;
+    kept.writeInt32(9);
+    EXPECT_EQ(BAD_VALUE, kept.setData(nullptr, 4));
+    EXPECT_EQ(4u, kept.dataSize());
+    EXPECT_EQ(NO_ERROR, kept.setData(nullptr, 0));
+    EXPECT_EQ(0u, kept.dataSize());
+    EXPECT_EQ(0, kept.readInt32());
+}

@@ -49,6 +49,16 @@ void Parcel::freeData()
     mDataPos = 0;
 }
 
+status_t Parcel::setData(const uint8_t* buffer, size_t len)
+{
+    if (buffer == NULL && len != 0)
+        return BAD_VALUE;
+    mData.assign(buffer, buffer + len);
+    mObjects.clear();
+    mDataPos = 0;
+    return NO_ERROR;
+}
+
 const uint8_t* Parcel::data() const
 {
     return mData.empty() ? NULL : &mData[0];
@@ -199,9 +209,12 @@ status_t Parcel::writeWeakBinder(const wp<IBinder>& binder)
 const Parcel::Object* Parcel::readObject() const
 {
     const size_t at = mDataPos;
-    int32_t kind, index;
-    if (readInt32(&kind) != NO_ERROR || readInt32(&index) != NO_ERROR)
+    // An object cut short by the end of the data is not read at all.
+    if (dataAvail() < 2 * sizeof(int32_t))
         return NULL;
+    int32_t kind, index;
+    readInt32(&kind);
+    readInt32(&index);
     if (kind != kStrongBinder && kind != kWeakBinder)
         return NULL;
     // Only an object actually written at this place counts; an int32 that

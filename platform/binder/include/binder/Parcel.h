@@ -32,6 +32,11 @@ public:
     // Positions beyond the end are clamped to it.
     void setDataPosition(size_t pos) const;
     void freeData();
+    // The contents become a copy of len bytes as they were received, read
+    // from position 0. Raw bytes carry no binder objects, so a binder read
+    // from them is null. BAD_VALUE (and the parcel left alone) for a null
+    // buffer of nonzero length.
+    status_t setData(const uint8_t* buffer, size_t len);
     // The raw bytes, for inspection; binder objects appear as a kind and an index.
     const uint8_t* data() const;
 
