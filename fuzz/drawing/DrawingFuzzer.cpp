@@ -22,6 +22,7 @@
 #include <Transform.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
+#include <slyrtest/Testable.h>
 #include <ui/Rect.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -186,6 +187,9 @@ public:
             if (wr <= wl || wb <= wt)
                 return;
         }
+        // Each blend rounds to 8 bits on its own.
+        if (l.alpha != 0xff)
+            mTolerance += 2;
         const double left = double(wl) / l.w, right = double(wr) / l.w;
         const double top = double(wt) / l.h, bottom = double(wb) / l.h;
         const double split = right * 0.5;
@@ -278,8 +282,6 @@ private:
         if (next.size() > 16)
             next.resize(16);
         at.swap(next);
-        if (l.alpha != 0xff)
-            mTolerance = 2;
     }
 
     Config mConfig;
@@ -359,11 +361,20 @@ struct World {
     std::vector<Group> groups;
 };
 
+// Compositions checked in this process, told at exit for long runs.
+uint64_t sCompositions = 0;
+
+void tellCompositions()
+{
+    std::fprintf(stderr, "drawing fuzzer: %llu compositions checked\n", (unsigned long long)sCompositions);
+}
+
 World& world()
 {
     static World* w = nullptr;
     if (w != nullptr)
         return *w;
+    std::atexit(tellCompositions);
     // Frames this small draw faster on the calling thread than handed to
     // the rasteriser's threads and waited for.
     setenv("LP_NUM_THREADS", "0", 0);
@@ -402,9 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     config.orienT = degrees(in);
     config.orienB = degrees(in);
     config.rowType = in.ConsumeBool();
-    w.flinger->mOrienT = config.orienT;
-    w.flinger->mOrienB = config.orienB;
-    w.flinger->mRowType = config.rowType;
+    TestableSLyrSurfaceFlinger::setSettings(*w.flinger, config.orienT, config.orienB, config.rowType);
 
     const Group& group = w.groups[in.ConsumeIntegralInRange<size_t>(0, w.groups.size() - 1)];
     std::vector<DisplayDesc> displays(group.sizes.size());
@@ -475,6 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t d = 0; d < displays.size(); ++d)
             check(group.displays[d]->setOrientation(displays[d].orientation) == NO_ERROR, "orientation refused");
         w.flinger->composeNow();
+        ++sCompositions;
         for (size_t d = 0; d < displays.size(); ++d) {
             Model model(config, displays[d]);
             for (size_t i = 0; i < layers.size(); ++i)

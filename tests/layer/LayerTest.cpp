@@ -3,6 +3,7 @@
 #include <SLyrSurfaceFlinger.h>
 
 #include <hostdevice/Device.h>
+#include <hostgl/Surface.h>
 #include <hostlog/LogCapture.h>
 #include <slyrtest/DisplayFrame.h>
 #include <slyrtest/GlCalls.h>
@@ -10,6 +11,8 @@
 #include <slyrtest/Harness.h>
 #include <slyrtest/Testable.h>
 #include <slyrtest/StereoBuffer.h>
+
+#include <GLES/gl.h>
 
 #include <Client.h>
 #include <DisplayHardware/HWComposer.h>
@@ -540,6 +543,152 @@ TEST(StereoLayerTest, FailedCreationLeavesNoLayerBehind)
     PixelFormat format = PIXEL_FORMAT_OPAQUE;
     EXPECT_TRUE(scene.flinger()->createNormalLayer(client, 8, 8, 0, format) == 0);
     EXPECT_EQ(before, scene.flinger()->getStrongCount());
+}
+
+// A (0, 3, 0) layer is reset on destruction too, and the panel is
+// evaluated without it at once: a sticky one takes the sticky state with
+// it, where a sticky (0, 0, 0) layer waits for the next frame.
+TEST(StereoLayerTest, DestroyingAnInterleavedTypeLayerThatIsOffReevaluatesThePanel)
+{
+    const unsigned long kStickyOn = 0x3020, kStickyOff = 0x3088;
+    const struct {
+        const char* name;
+        uint32_t type;
+        std::vector<unsigned long> atDestruction;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"(0, 3, 0)", 3, {kStickyOff}, {"[HALVORIX] setLyrConfig 0,0,0"}},
+        {"(0, 0, 0) is not reset", 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(kPortraitPair);
+        TestSurface surface = scene.addCoded({0, 0, 64, 64});
+        scene.compose();
+        ASSERT_EQ(NO_ERROR, scene.sendStereoConfig(surface, 0, int32_t(c.type), 0, true));
+        scene.compose();
+        ASSERT_EQ(std::vector<unsigned long>{kStickyOn}, hostdevice::panelRequests());
+
+        hostdevice::clearPanelEvents();
+        hostlog::clear();
+        scene.destroy(surface);
+        EXPECT_EQ(c.atDestruction, hostdevice::panelRequests());
+        std::vector<std::string> log;
+        for (const hostlog::Entry& e : hostlog::entries())
+            log.push_back(e.text);
+        EXPECT_EQ(c.log, log);
+
+        // Either way the frame after it finds the panel off.
+        hostdevice::clearPanelEvents();
+        scene.compose();
+        const std::vector<unsigned long> next =
+            c.atDestruction.empty() ? std::vector<unsigned long>{kStickyOff} : std::vector<unsigned long>{};
+        EXPECT_EQ(next, hostdevice::panelRequests());
+    }
+}
+
+// OrienT = 270 and OrienB = 90, the pair the other way round: interleaved
+// at codes 7 and 4 with the views the other way round, one view at 0 and
+// 180.
+TEST(StereoLayerTest, OrienT270AndOrienB90InterleaveAtTheirCodesOnly)
+{
+    const struct {
+        const char* name;
+        bool rowType;
+        uint32_t orientation;
+        bool interleaved;
+        Shows onLines, between;
+    } cases[] = {
+        {"rows at OrienT 270 (code 7)", true, kRot270, true, Shows::Left, Shows::Right},
+        {"rows at OrienB 90 (code 4)", true, kRot90, true, Shows::Right, Shows::Left},
+        {"columns at OrienT 270 (code 7)", false, kRot270, true, Shows::Left, Shows::Right},
+        {"columns at OrienB 90 (code 4)", false, kRot90, true, Shows::Right, Shows::Left},
+        {"unrotated: one view", true, kRot0, false, Shows::Left, Shows::Left},
+        {"at 180: one view", false, kRot180, false, Shows::Left, Shows::Left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene({270, 90, c.rowType}, 120, 90);
+        const Placement at = {7, 5, 100, 60};
+        TestSurface surface = scene.addCoded(at);
+        surface.stereo()->setLyrConfig(1, 3, 0);
+        EXPECT_TRUE(probeEach(scene.composeAt(c.orientation), scene.all(), [&](int x, int y) {
+            int column, row;
+            if (!at.locate(x, y, scene.height(), &column, &row))
+                return kBlack;
+            const bool onLine = (c.rowType ? y : x) % 2 == 0;
+            return shown(onLine ? c.onLines : c.between, column, row, at.w);
+        })) << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
+            << " between them";
+        EXPECT_EQ(c.interleaved, scene.mask().mCoordsCount != 0);
+    }
+}
+
+// One interleaved layer on two displays of different sizes, the second of
+// odd height: the mask is rebuilt for each display in every frame, and each
+// gets its own lines (an odd height leaves its top row without one).
+TEST(StereoLayerTest, InterleavedLayerOnTwoDisplaysOfDifferentSizes)
+{
+    Scene scene(kPortraitPair, 160, 120);
+    scene.addDisplay(90, 75);
+    const Placement at = {3, 0, 80, 60};
+    TestSurface surface = scene.addCoded(at);
+    surface.stereo()->setLyrConfig(1, 3, 0);
+    scene.setOrientation(kRot90, 0);
+    scene.setOrientation(kRot270, 1);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "second frame");
+        const GlCallScope gl;
+        scene.compose();
+        EXPECT_EQ(2u, gl.calls().data) << "the mask is not rebuilt at each display";
+        const struct {
+            size_t display;
+            int w, h;
+            Shows onLines, between;
+        } displays[] = {{0, 160, 120, Shows::Left, Shows::Right}, {1, 90, 75, Shows::Right, Shows::Left}};
+        for (const auto& d : displays) {
+            SCOPED_TRACE(d.display);
+            const Image image = scene.image(d.display);
+            ASSERT_EQ(d.w, image.width());
+            ASSERT_EQ(d.h, image.height());
+            EXPECT_TRUE(probeEach(image, image.bounds(), [&](int x, int y) {
+                int column, row;
+                if (!at.locate(x, y, d.h, &column, &row))
+                    return kBlack;
+                const bool onLine = y % 2 == 0 && y < 2 * (d.h / 2);
+                return shown(onLine ? d.onLines : d.between, column, row, at.w);
+            }));
+        }
+    }
+    EXPECT_EQ(75 / 2 * 2, scene.mask().mCoordsCount) << "the last display drawn keeps the mask";
+}
+
+// The compositor process holds a GL context when the compositor goes, so
+// the mask's buffer is really deleted, not just asked to be: a context
+// that shares the displays' objects no longer knows it.
+TEST(StereoLayerTest, MaskBufferIsDeletedWhenTheCompositorGoes)
+{
+    hostgl::Surface observer(4, 4);
+    GLuint name = 0;
+    {
+        Scene scene(kPortraitPair, 64, 48);
+        TestSurface surface = scene.addCoded({0, 0, 64, 48});
+        surface.stereo()->setLyrConfig(1, 3, 0);
+        scene.composeAt(kRot90);
+        name = scene.mask().mCoordsBuffer;
+        ASSERT_NE(0u, name);
+        observer.makeCurrent();
+        EXPECT_EQ(GL_TRUE, glIsBuffer(name)) << "the observer does not share the displays' objects";
+        observer.releaseCurrent();
+
+        const GlCallScope gl;
+        surface = TestSurface();
+        ASSERT_TRUE(scene.releaseCompositor());
+        EXPECT_EQ(1u, gl.calls().del);
+    }
+    observer.makeCurrent();
+    EXPECT_EQ(GL_FALSE, glIsBuffer(name)) << "buffer " << name << " outlived the compositor";
+    observer.releaseCurrent();
 }
 
 } // namespace

@@ -82,6 +82,10 @@ public:
 
 protected:
     virtual ~SurfaceFlinger();
+    // The compositor process holds a GL context for its whole life: the
+    // first display's is made current here, so that a subclass's destructor
+    // can delete its GL objects; the base's destructor releases it.
+    virtual void onLastStrongRef(const void* id);
 
     // Surface binder -> layer; an absent key gives a null reference.
     mutable Mutex mStateLock;
@@ -106,6 +110,8 @@ private:
 
     std::vector<sp<LayerBase> > mLayers GUARDED_BY(mStateLock);
     std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
+    // The display made current for destruction, if any.
+    sp<DisplayDevice> mDestroyingOn;
     uint32_t mNextZ GUARDED_BY(mStateLock);
     bool mBootFinished GUARDED_BY(mStateLock);
     bool mNearest GUARDED_BY(mStateLock);

@@ -45,6 +45,10 @@ void DisplayDevice::toPanel(float out[2], float x, float y) const
 
 Rect DisplayDevice::toPanel(const Rect& r) const
 {
+    // Sorting the corners would turn an empty rectangle (a crop that
+    // misses its layer) into a visible one.
+    if (r.isEmpty())
+        return Rect();
     float a[2], b[2];
     toPanel(a, float(r.left), float(r.top));
     toPanel(b, float(r.right), float(r.bottom));

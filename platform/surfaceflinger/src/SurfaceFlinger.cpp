@@ -6,6 +6,7 @@
 
 #include <android/log.h>
 #include <GLES/gl.h>
+#include <hostgl/Surface.h>
 
 namespace android {
 
@@ -33,7 +34,26 @@ SurfaceFlinger::SurfaceFlinger()
 {
 }
 
-SurfaceFlinger::~SurfaceFlinger() {}
+SurfaceFlinger::~SurfaceFlinger()
+{
+    if (mDestroyingOn != 0)
+        mDestroyingOn->mSurface->releaseCurrent();
+}
+
+void SurfaceFlinger::onLastStrongRef(const void* /*id*/)
+{
+    sp<DisplayDevice> first;
+    {
+        Mutex::Autolock _l(mStateLock);
+        if (!mDisplays.empty())
+            first = mDisplays[0];
+    }
+    if (first == 0)
+        return;
+    // No composition runs any more: nothing else holds the context.
+    first->mSurface->makeCurrent();
+    mDestroyingOn = first;
+}
 
 void SurfaceFlinger::bootFinished()
 {
