@@ -634,8 +634,8 @@ TEST(StereoLayerTest, InterleavedLayerOnTwoDisplaysOfDifferentSizes)
     const Placement at = {3, 0, 80, 60};
     TestSurface surface = scene.addCoded(at);
     surface.stereo()->setLyrConfig(1, 3, 0);
-    scene.setOrientation(kRot90, 0);
-    scene.setOrientation(kRot270, 1);
+    ASSERT_TRUE(scene.setOrientation(kRot90, 0));
+    ASSERT_TRUE(scene.setOrientation(kRot270, 1));
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame == 0 ? "first frame" : "second frame");
         const GlCallScope gl;
