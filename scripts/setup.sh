@@ -8,6 +8,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   openjdk-17-jdk-headless libpng-dev
   g++-arm-linux-gnueabihf qemu-user
+  android-libutils-dev android-liblog-dev
 )
 
 missing=()
