@@ -563,7 +563,8 @@ TEST(StereoLayerTest, DestroyingAnInterleavedTypeLayerThatIsOffReevaluatesThePan
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene(kPortraitPair);
-        TestSurface surface = scene.addCoded({0, 0, 64, 64});
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, {0, 0, 64, 64}));
         scene.compose();
         ASSERT_EQ(NO_ERROR, scene.sendStereoConfig(surface, 0, int32_t(c.type), 0, true));
         scene.compose();
@@ -610,9 +611,11 @@ TEST(StereoLayerTest, OrienT270AndOrienB90InterleaveAtTheirCodesOnly)
         SCOPED_TRACE(c.name);
         Scene scene({270, 90, c.rowType}, 120, 90);
         const Placement at = {7, 5, 100, 60};
-        TestSurface surface = scene.addCoded(at);
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, at));
         surface.stereo()->setLyrConfig(1, 3, 0);
-        EXPECT_TRUE(probeEach(scene.composeAt(c.orientation), scene.all(), [&](int x, int y) {
+        ASSERT_TRUE(scene.composeAt(c.orientation));
+        EXPECT_TRUE(probeEach(scene.image(), scene.all(), [&](int x, int y) {
             int column, row;
             if (!at.locate(x, y, scene.height(), &column, &row))
                 return kBlack;
@@ -632,7 +635,8 @@ TEST(StereoLayerTest, InterleavedLayerOnTwoDisplaysOfDifferentSizes)
     Scene scene(kPortraitPair, 160, 120);
     scene.addDisplay(90, 75);
     const Placement at = {3, 0, 80, 60};
-    TestSurface surface = scene.addCoded(at);
+    TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, at));
     surface.stereo()->setLyrConfig(1, 3, 0);
     ASSERT_TRUE(scene.setOrientation(kRot90, 0));
     ASSERT_TRUE(scene.setOrientation(kRot270, 1));
@@ -672,9 +676,10 @@ TEST(StereoLayerTest, MaskBufferIsDeletedWhenTheCompositorGoes)
     GLuint name = 0;
     {
         Scene scene(kPortraitPair, 64, 48);
-        TestSurface surface = scene.addCoded({0, 0, 64, 48});
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, {0, 0, 64, 48}));
         surface.stereo()->setLyrConfig(1, 3, 0);
-        scene.composeAt(kRot90);
+        ASSERT_TRUE(scene.composeAt(kRot90));
         name = scene.mask().mCoordsBuffer;
         ASSERT_NE(0u, name);
         observer.makeCurrent();
