@@ -152,7 +152,9 @@ TEST_P(EachPhone, StrangeObjectsAfterDetection) {
         }
         EXPECT_EQ(callStatic("GetLGPlay", "(Ljava/lang/Object;)Ljava/lang/Object;", s.object), nullptr);
         jobject kept = callStatic("GetShartObject", "(Ljava/lang/Object;)Ljava/lang/Object;", s.object);
-        if (kept != nullptr) EXPECT_TRUE(env->IsSameObject(kept, m_SurfaceControllerobj));
+        if (kept != nullptr) {
+            EXPECT_TRUE(env->IsSameObject(kept, m_SurfaceControllerobj));
+        }
         callVoid("delobj", "()V");
         hostjvm::takeCalls(env);
         takeLog();
