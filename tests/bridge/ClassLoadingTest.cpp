@@ -186,7 +186,7 @@ TEST_F(SharpPhone, LoadPackegedClassLoadsTheArchivesClass) {
                   (Calls{"DexClassLoader.<init>(/system/framework/stereo3dlcd.jar, /sdcard, null, "
                          "PhoneClassLoader[sharp])",
                          "DexClassLoader.loadClass(jp.co.sharp.android.stereo3dlcd.StereoDisplay)"}));
-        expectLoaderReleased(recording);
+        ASSERT_NO_FATAL_FAILURE(expectLoaderReleased(recording));
         env->DeleteLocalRef(cls);
     }
 }
@@ -228,7 +228,7 @@ TEST_F(SharpPhone, LoadPackegedClassFailuresGiveNullReleasingTheLoader) {
         EXPECT_EQ(cls, nullptr);
         EXPECT_EQ(takeException(), "");
         EXPECT_EQ(hostjvm::takeCalls(env).size(), c.calls);
-        expectLoaderReleased(recording);
+        ASSERT_NO_FATAL_FAILURE(expectLoaderReleased(recording));
     }
 }
 

@@ -155,10 +155,10 @@ TEST_F(Htc, ModeNumberFollowsOnAndTheFlags) {
 }
 
 TEST_F(Htc, FalseAnswerOfTheFormatCallStillSucceeds) {
-    setFormatAnswer(false);
+    ASSERT_NO_FATAL_FAILURE(setFormatAnswer(false));
     EXPECT_EQ(open3D(1, nullptr, nullptr, surface, true, false, phoneLoader()), 1);
     EXPECT_EQ(hostjvm::takeCalls(env).back(), "DisplaySetting.setStereoscopic3DFormat(Surface, 1)");
-    setFormatAnswer(true);
+    ASSERT_NO_FATAL_FAILURE(setFormatAnswer(true));
 }
 
 TEST_F(Htc, DelobjDropsTheServiceAndTheNextRequestObtainsANewOne) {

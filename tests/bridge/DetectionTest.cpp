@@ -126,47 +126,47 @@ BRIDGETEST_PHONE(LoaderFamiliesPhone, "loaders");
 const Lines kIsLyr2Found = {"IsLyr2 1", "IsLyr2 2", "IsLyr2 3", "IsLyr2 4"};
 
 TEST_F(LyrPhone, OwnSurfaceClassGivesFourBeforeAnyOtherProbe) {
-    expectDetection({BRAND3D_LYR, nullptr, kIsLyr2Found, {}}, phoneLoader());
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_LYR, nullptr, kIsLyr2Found, {}}, phoneLoader()));
 }
 
 TEST_F(EverythingPhone, OwnSurfaceClassWinsOverEveryOtherFamily) {
-    expectDetection({BRAND3D_LYR, nullptr, kIsLyr2Found, {}}, phoneLoader());
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_LYR, nullptr, kIsLyr2Found, {}}, phoneLoader()));
 }
 
 TEST_F(Panel3dPhone, PanelViewClassGivesFourAndIsKept) {
-    expectDetection({BRAND3D_LYR, "android.view.Panel3d", kFindClassMisses, kPanel3dLoad}, phoneLoader());
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_LYR, "android.view.Panel3d", kFindClassMisses, kPanel3dLoad}, phoneLoader()));
 }
 
 const Lines kIsLyr2Miss = {"IsLyr2 1", "IsLyr2 2", "IsLyr2 3"};
 
 TEST_F(Mt6577Phone, SurfaceViewWithLayoutGivesSix) {
-    expectDetection({BRAND3D_6577, nullptr, kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3"}, {}},
-                    phoneLoader());
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_6577, nullptr, kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3"}, {}},
+                    phoneLoader()));
 }
 
 TEST_F(Zp600Phone, SurfaceViewWithExtendedFlagsGivesSeven) {
-    expectDetection({BRAND3D_ZP600, nullptr,
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_ZP600, nullptr,
                      kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3", "IsZP600 1", "IsZP600 2", "IsZP600 3",
                                          "IsZP600 4"},
                      {}},
-                    phoneLoader());
+                    phoneLoader()));
 }
 
 TEST_F(BothSurfaceViewPhone, LayoutComesBeforeExtendedFlags) {
-    expectDetection({BRAND3D_6577, nullptr, kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3"}, {}},
-                    phoneLoader());
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_6577, nullptr, kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3"}, {}},
+                    phoneLoader()));
 }
 
 TEST_F(ZpPhone, SurfaceWithLayerTypeGivesFiveAndIsKept) {
-    expectDetection({BRAND3D_ZP, "android.view.Surface", kFindClassMisses + Lines{"IsZP(ref)"},
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_ZP, "android.view.Surface", kFindClassMisses + Lines{"IsZP(ref)"},
                      kPanel3dLoad + kSurfaceLoad},
-                    phoneLoader());
+                    phoneLoader()));
 }
 
 TEST_F(HtcPhone, SurfaceWithoutLayerTypeGoesOnToHtc) {
-    expectDetection({BRAND3D_HTC, "com.htc.view.DisplaySetting", kFindClassMisses + Lines{"IsZP(ref)"},
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_HTC, "com.htc.view.DisplaySetting", kFindClassMisses + Lines{"IsZP(ref)"},
                      kPanel3dLoad + kSurfaceLoad + kHtcLoad},
-                    phoneLoader());
+                    phoneLoader()));
 }
 
 TEST_F(HtcPhone, IsZPPrintsTheSurfaceClassItWasGiven) {
@@ -192,39 +192,39 @@ TEST_F(HtcPhone, IsZPPrintsTheSurfaceClassItWasGiven) {
 }
 
 TEST_F(LgDetection, ControllerClassGivesTwo) {
-    expectDetection({BRAND3D_LG, "com.lge.real3d.Real3DController", kFindClassMisses + Lines{"IsZP(ref)"},
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_LG, "com.lge.real3d.Real3DController", kFindClassMisses + Lines{"IsZP(ref)"},
                      kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad},
-                    phoneLoader());
+                    phoneLoader()));
 }
 
 TEST_F(SharpDetection, ControllerClassAndArchiveGiveThree) {
-    expectDetection({BRAND3D_SHARP, "jp.co.sharp.android.stereo3dlcd.SurfaceController",
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_SHARP, "jp.co.sharp.android.stereo3dlcd.SurfaceController",
                      kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
                      kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad + kArchiveLoad},
-                    phoneLoader());
+                    phoneLoader()));
 }
 
 TEST_F(SharpDetection, MissingArchiveGivesZeroAndNoController) {
     std::remove(hostdevice::hostPath("/system/framework/stereo3dlcd.jar").c_str());
     Expected e{BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
                kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad + kArchiveLoad};
-    expectDetection(e, phoneLoader());
+    ASSERT_NO_FATAL_FAILURE(expectDetection(e, phoneLoader()));
 }
 
 TEST_F(SharpWithoutArchivePhone, ControllerClassAloneGivesZero) {
-    expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
                      kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad + kArchiveLoad},
-                    phoneLoader());
+                    phoneLoader()));
 }
 
 TEST_F(NoThreeDPhone, NothingFoundGivesZero) {
-    expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(null)"},
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(null)"},
                      kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad},
-                    phoneLoader());
+                    phoneLoader()));
 }
 
 TEST_F(NoThreeDPhone, NullClassLoaderGivesZeroAndPrintsNullReferences) {
-    expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(null)", "Sharp(null)"}, {}}, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(null)", "Sharp(null)"}, {}}, nullptr));
 }
 
 TEST_F(NoThreeDPhone, FailedProbesLeaveNoExceptionPending) {

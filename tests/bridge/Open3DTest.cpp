@@ -104,13 +104,13 @@ protected:
 };
 
 TEST_F(OwnPlatform, SendsTheStereoValuesThatFlagBChooses) {
-    expectRequests({
+    ASSERT_NO_FATAL_FAILURE(expectRequests({
         {"on", 1, true, true, false, false, 1, {"Surface.SetZavType(1, 3, 0)"}},
         {"on with flagB", 1, true, true, false, true, 1, {"Surface.SetZavType(1, 3, 0)"}},
         {"on as any nonzero value", -5, false, true, true, false, 1, {"Surface.SetZavType(1, 3, 0)"}},
         {"off with flagB: single view", 0, true, true, false, true, 1, {"Surface.SetZavType(1, 0, 0)"}},
         {"off", 0, true, true, true, false, 1, {"Surface.SetZavType(0, 0, 0)"}},
-    });
+    }));
 }
 
 TEST_F(OwnPlatform, LogsTheRequestTheValuesAndTheOutcome) {
@@ -137,7 +137,7 @@ TEST_F(OwnPlatform, LogsTheRequestTheValuesAndTheOutcome) {
 TEST_F(OwnPlatform, FailuresGiveZeroWithNothingPending) {
     // A surface of another class: its lookup throws and is cleared.
     std::swap(surface, target);
-    expectRequests({{"surface without the switch", 1, false, true, false, false, 0, {}}});
+    ASSERT_NO_FATAL_FAILURE(expectRequests({{"surface without the switch", 1, false, true, false, false, 0, {}}}));
     std::swap(surface, target);
 
     hostjvm::throwOn(env, "Surface.SetZavType");
@@ -179,14 +179,14 @@ TEST_F(OwnPlatform, BrandsWithoutASwitchGiveZero) {
 }
 
 TEST_F(Zp, FlagAChoosesSurfaceOrTarget) {
-    expectRequests({
+    ASSERT_NO_FATAL_FAILURE(expectRequests({
         {"surface, on", 1, true, true, true, false, 1, {"Surface.setLayerType(65280, 32)"}},
         {"surface, off", 0, true, true, true, false, 1, {"Surface.setLayerType(65280, 1)"}},
         {"flagA 2 counts as set", 1, true, true, 2, false, 1, {"Surface.setLayerType(65280, 32)"}},
         {"target, on", 1, true, true, false, false, 1, {"StereoView.set3DLayout(32)"}},
         {"target, off", 0, true, true, false, true, 1, {"StereoView.set3DLayout(1)"}},
         {"target without a surface", 1, true, false, false, false, 1, {"StereoView.set3DLayout(32)"}},
-    });
+    }));
     // The chosen object missing: 0, even with the other one at hand.
     expectNoJniCall({"surface chosen, none given", 1, true, false, true, false, 0, {}});
     expectNoJniCall({"target chosen, none given", 1, false, true, false, false, 0, {}});
@@ -195,43 +195,43 @@ TEST_F(Zp, FlagAChoosesSurfaceOrTarget) {
 TEST_F(Zp, FailuresGiveZeroWithNothingPending) {
     hostjvm::throwOn(env, "Surface.setLayerType");
     hostjvm::throwOn(env, "StereoView.set3DLayout");
-    expectRequests({
+    ASSERT_NO_FATAL_FAILURE(expectRequests({
         {"surface throws", 1, true, true, true, false, 0, {"Surface.setLayerType(65280, 32)"}},
         {"target throws", 1, true, true, false, false, 0, {"StereoView.set3DLayout(32)"}},
-    });
+    }));
     std::swap(surface, target); // each lacks the other's method
-    expectRequests({
+    ASSERT_NO_FATAL_FAILURE(expectRequests({
         {"surface without the method", 1, true, true, true, false, 0, {}},
         {"target without the method", 1, true, true, false, false, 0, {}},
-    });
+    }));
 }
 
 TEST_F(Mt6577, SendsTheLayoutToTheTargetWithoutFallback) {
-    expectRequests({
+    ASSERT_NO_FATAL_FAILURE(expectRequests({
         {"on", 1, true, true, false, false, 1, {"SurfaceView.set3DLayout(32)"}},
         {"off", 0, true, true, true, true, 1, {"SurfaceView.set3DLayout(1)"}},
-    });
+    }));
     // No target: 0 at once, and no other switch is tried.
     expectNoJniCall({"no target", 1, false, true, true, true, 0, {}});
     EXPECT_EQ(takeLog(), Lines{"Open3D(), m_Brand3D=6"});
 
     hostjvm::throwOn(env, "SurfaceView.set3DLayout");
-    expectRequests({{"layout throws", 1, true, true, false, false, 0, {"SurfaceView.set3DLayout(32)"}}});
+    ASSERT_NO_FATAL_FAILURE(expectRequests({{"layout throws", 1, true, true, false, false, 0, {"SurfaceView.set3DLayout(32)"}}}));
     std::swap(surface, target);
-    expectRequests({{"target without the method", 1, true, true, false, false, 0, {}}});
+    ASSERT_NO_FATAL_FAILURE(expectRequests({{"target without the method", 1, true, true, false, false, 0, {}}}));
 }
 
 TEST_F(Zp600, SendsTheFlagsThatOnAndFlagBChoose) {
-    expectRequests({
+    ASSERT_NO_FATAL_FAILURE(expectRequests({
         {"on", 1, true, true, false, false, 1, {"SurfaceView.setFlagsEx(2621440, 16711680)"}},
         {"on with flagB", 1, true, true, false, true, 1, {"SurfaceView.setFlagsEx(2621440, 16711680)"}},
         {"off", 0, true, true, false, false, 1, {"SurfaceView.setFlagsEx(0, 16711680)"}},
         {"off with flagB", 0, true, true, true, true, 1, {"SurfaceView.setFlagsEx(2097152, 16711680)"}},
-    });
+    }));
     expectNoJniCall({"no target", 1, false, true, false, false, 0, {}});
 
     hostjvm::throwOn(env, "SurfaceView.setFlagsEx");
-    expectRequests({{"flags throw", 0, true, true, false, true, 0, {"SurfaceView.setFlagsEx(2097152, 16711680)"}}});
+    ASSERT_NO_FATAL_FAILURE(expectRequests({{"flags throw", 0, true, true, false, true, 0, {"SurfaceView.setFlagsEx(2097152, 16711680)"}}}));
 }
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
 TEST_F(LgAfterThread, GetLGPlayUsesTheEnvironmentItIsGiven) {
     jobject loader = hostjvm::phoneLoader(env);
     ASSERT_NE(loader, nullptr);
-    initOnEndedThread();
+    ASSERT_NO_FATAL_FAILURE(initOnEndedThread());
     JNIEnv* stale = m_env;
     jobject cls = callNative("GetLGPlay", loader);
     EXPECT_EQ(takeException(), "");
@@ -84,7 +84,7 @@ TEST_F(LgAfterThread, GetLGPlayUsesTheEnvironmentItIsGiven) {
 TEST_F(SharpAfterThread, GetShartObjectUsesTheEnvironmentItIsGiven) {
     ASSERT_EQ(detect(phoneLoader()), BRAND3D_SHARP);
     hostjvm::takeCalls(env);
-    initOnEndedThread();
+    ASSERT_NO_FATAL_FAILURE(initOnEndedThread());
     jobject first = callNative("GetShartObject", string("first view"));
     EXPECT_EQ(takeException(), "");
     ASSERT_NE(first, nullptr);
