@@ -203,9 +203,22 @@ public:
 
         for (int dy = l.y + wt; dy < l.y + wb; ++dy) {
             for (int dx = l.x + wl; dx < l.x + wr; ++dx) {
-                if (dx < 0 || dy < 0 || dx >= mDisplay.w || dy >= mDisplay.h)
+                // The display as turned: its pixel (dx, dy) on the panel.
+                const bool quarter = o == Transform::ROT_90 || o == Transform::ROT_270;
+                const int pw = mDisplay.w, ph = mDisplay.h;
+                if (dx < 0 || dy < 0 || dx >= (quarter ? ph : pw) || dy >= (quarter ? pw : ph))
                     continue;
-                const int gx = dx, gy = mDisplay.h - 1 - dy;   // GL pixel
+                int gx = dx, gy = ph - 1 - dy;   // GL pixel
+                if (o == Transform::ROT_90) {
+                    gx = pw - 1 - dy;
+                    gy = ph - 1 - dx;
+                } else if (o == Transform::ROT_180) {
+                    gx = pw - 1 - dx;
+                    gy = dy;
+                } else if (o == Transform::ROT_270) {
+                    gx = dy;
+                    gy = dx;
+                }
                 const double fx = (dx + 0.5 - (l.x + wl)) / (wr - wl);
                 const double fy = (dy + 0.5 - (l.y + wt)) / (wb - wt);
                 const double v = top + fy * (bottom - top);
@@ -306,14 +319,10 @@ uint32_t stereoValue(FuzzedDataProvider& in, uint32_t meaningful)
     }
 }
 
-// Displays now turn their layers into the panel's frame at every
-// orientation but 0, which the model does not follow yet: the display
-// stays unrotated (the byte is still taken, so the corpus keeps its
-// layout), and the configured codes reach 0 through OrienT or OrienB = 0.
 uint32_t orientationCode(FuzzedDataProvider& in)
 {
-    in.ConsumeIntegralInRange<uint8_t>(0, 3);
-    return Transform::ROT_0;
+    static const uint32_t kCodes[] = {Transform::ROT_0, Transform::ROT_90, Transform::ROT_180, Transform::ROT_270};
+    return kCodes[in.ConsumeIntegralInRange<uint8_t>(0, 3)];
 }
 
 LayerDesc layerDesc(FuzzedDataProvider& in)

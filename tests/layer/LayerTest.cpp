@@ -588,6 +588,88 @@ TEST(StereoLayerTest, DestroyingAnInterleavedTypeLayerThatIsOffReevaluatesThePan
     }
 }
 
+// OrienT = 270 and OrienB = 90, the pair the other way round: interleaved
+// at codes 7 and 4 with the views the other way round, one view at 0 and
+// 180.
+TEST(StereoLayerTest, OrienT270AndOrienB90InterleaveAtTheirCodesOnly)
+{
+    const struct {
+        const char* name;
+        bool rowType;
+        uint32_t orientation;
+        bool interleaved;
+        Shows onLines, between;
+    } cases[] = {
+        {"rows at OrienT 270 (code 7)", true, kRot270, true, Shows::Left, Shows::Right},
+        {"rows at OrienB 90 (code 4)", true, kRot90, true, Shows::Right, Shows::Left},
+        {"columns at OrienT 270 (code 7)", false, kRot270, true, Shows::Left, Shows::Right},
+        {"columns at OrienB 90 (code 4)", false, kRot90, true, Shows::Right, Shows::Left},
+        {"unrotated: one view", true, kRot0, false, Shows::Left, Shows::Left},
+        {"at 180: one view", false, kRot180, false, Shows::Left, Shows::Left},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene({270, 90, c.rowType}, 120, 90);
+        const Placement at = {7, 5, 100, 60};
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, at));
+        surface.stereo()->setLyrConfig(1, 3, 0);
+        ASSERT_TRUE(scene.composeAt(c.orientation));
+        const DisplayFrame frame = scene.frame(c.orientation);
+        EXPECT_TRUE(probeEach(scene.image(), scene.all(), [&](int x, int y) {
+            int column, row;
+            if (!at.locate(frame, x, y, &column, &row))
+                return kBlack;
+            const bool onLine = (c.rowType ? y : x) % 2 == 0;
+            return shown(onLine ? c.onLines : c.between, column, row, at.w);
+        })) << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
+            << " between them";
+        EXPECT_EQ(c.interleaved, scene.mask().mCoordsCount != 0);
+    }
+}
+
+// One interleaved layer on two displays of different sizes, the second of
+// odd height: the mask is rebuilt for each display in every frame, and each
+// gets its own lines (an odd height leaves its top row without one).
+TEST(StereoLayerTest, InterleavedLayerOnTwoDisplaysOfDifferentSizes)
+{
+    Scene scene(kPortraitPair, 160, 120);
+    scene.addDisplay(90, 75);
+    const Placement at = {3, 0, 80, 60};
+    TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, at));
+    surface.stereo()->setLyrConfig(1, 3, 0);
+    ASSERT_TRUE(scene.setOrientation(kRot90, 0));
+    ASSERT_TRUE(scene.setOrientation(kRot270, 1));
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first frame" : "second frame");
+        const GlCallScope gl;
+        scene.compose();
+        EXPECT_EQ(2u, gl.calls().data) << "the mask is not rebuilt at each display";
+        const struct {
+            size_t display;
+            int w, h;
+            uint32_t orientation;
+            Shows onLines, between;
+        } displays[] = {{0, 160, 120, kRot90, Shows::Left, Shows::Right},
+                        {1, 90, 75, kRot270, Shows::Right, Shows::Left}};
+        for (const auto& d : displays) {
+            SCOPED_TRACE(d.display);
+            const Image image = scene.image(d.display);
+            ASSERT_EQ(d.w, image.width());
+            ASSERT_EQ(d.h, image.height());
+            EXPECT_TRUE(probeEach(image, image.bounds(), [&](int x, int y) {
+                int column, row;
+                if (!at.locate(DisplayFrame(d.orientation, d.w, d.h), x, y, &column, &row))
+                    return kBlack;
+                const bool onLine = y % 2 == 0 && y < 2 * (d.h / 2);
+                return shown(onLine ? d.onLines : d.between, column, row, at.w);
+            }));
+        }
+    }
+    EXPECT_EQ(75 / 2 * 2, scene.mask().mCoordsCount) << "the last display drawn keeps the mask";
+}
+
 // The compositor process holds a GL context when the compositor goes, so
 // the mask's buffer is really deleted, not just asked to be: a context
 // that shares the displays' objects no longer knows it.
