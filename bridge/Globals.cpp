@@ -22,20 +22,24 @@ jclass m_SurfaceController = NULL;
 jobject m_SurfaceControllerobj = NULL;
 jobject m_displayservice = NULL;
 
-JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_init(JNIEnv* env, jclass) {
+JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_init(JNIEnv* env, jclass)
+{
     m_env = env;
     return 0;
 }
 
-JNIEXPORT jint JNICALL Java_com_Caldoran_GetClassList_GetClasslist_InItHtc(JNIEnv* env, jclass cls) {
+JNIEXPORT jint JNICALL Java_com_Caldoran_GetClassList_GetClasslist_InItHtc(JNIEnv* env, jclass cls)
+{
     m_env = env;
     lyr::keep(env, m_obj, cls);
     return -1;
 }
 
-JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_IsPLRlyr(JNIEnv* env, jclass, jstring path) {
+JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_IsPLRlyr(JNIEnv* env, jclass, jstring path)
+{
     static const char kTag[4] = {'P', 'L', 'R', ' '};
-    if (path == NULL) return 0;
+    if (path == NULL)
+        return 0;
     lyr::ScopedUtfChars chars(env, path);
     if (chars.c_str() == NULL) {
         lyr::threw(env); // out of memory: cleared like any other exception
@@ -44,11 +48,12 @@ JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_IsPLRlyr(JNIEnv* env, jclass, jstr
     // Opened without blocking, so a FIFO without a writer cannot hold the
     // Java thread; only a regular file can carry the tag.
     int fd = open(chars.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0)
+        return 0;
     struct stat st;
     char tag[4];
-    int found = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, tag, sizeof tag, 8) == sizeof tag &&
-                memcmp(tag, kTag, sizeof tag) == 0;
+    int found = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                pread(fd, tag, sizeof tag, 8) == sizeof tag && memcmp(tag, kTag, sizeof tag) == 0;
     close(fd);
     return found ? 1 : 0;
 }

@@ -11,9 +11,11 @@ namespace lyr {
 
 // The one exception rule of the bridge: after a call that may throw, a
 // pending exception is cleared on the spot and the caller gives up.
-inline bool threw(JNIEnv* env) {
+inline bool threw(JNIEnv* env)
+{
     jthrowable e = env->ExceptionOccurred();
-    if (e == NULL) return false;
+    if (e == NULL)
+        return false;
     env->ExceptionClear();
     env->DeleteLocalRef(e);
     return true;
@@ -21,7 +23,8 @@ inline bool threw(JNIEnv* env) {
 
 // A reference for "%08x": its low 32 bits, so the value is well defined on
 // 32- and 64-bit builds alike; 00000000 for null.
-inline unsigned refBits(const void* ref) {
+inline unsigned refBits(const void* ref)
+{
     return static_cast<unsigned>(reinterpret_cast<uintptr_t>(ref) & 0xFFFFFFFFu);
 }
 
@@ -29,25 +32,38 @@ inline unsigned refBits(const void* ref) {
 // The new reference is made before the old one goes, so value may be the
 // kept reference itself.
 template <typename T>
-void keep(JNIEnv* env, T& slot, jobject value) {
+void keep(JNIEnv* env, T& slot, jobject value)
+{
     T old = slot;
     slot = value != NULL ? static_cast<T>(env->NewGlobalRef(value)) : NULL;
-    if (old != NULL) env->DeleteGlobalRef(old);
+    if (old != NULL)
+        env->DeleteGlobalRef(old);
 }
 
 // Local reference released when it goes out of scope; movable, so that a
 // routine can hand the reference on with release().
 class ScopedLocalRef {
 public:
-    ScopedLocalRef(JNIEnv* env, jobject ref) : mEnv(env), mRef(ref) {}
-    ScopedLocalRef(ScopedLocalRef&& other) : mEnv(other.mEnv), mRef(other.release()) {}
+    ScopedLocalRef(JNIEnv* env, jobject ref)
+        : mEnv(env)
+        , mRef(ref)
+    {
+    }
+    ScopedLocalRef(ScopedLocalRef&& other)
+        : mEnv(other.mEnv)
+        , mRef(other.release())
+    {
+    }
     ~ScopedLocalRef() { reset(NULL); }
     jobject get() const { return mRef; }
-    void reset(jobject ref) {
-        if (mRef != NULL && mRef != ref) mEnv->DeleteLocalRef(mRef);
+    void reset(jobject ref)
+    {
+        if (mRef != NULL && mRef != ref)
+            mEnv->DeleteLocalRef(mRef);
         mRef = ref;
     }
-    jobject release() {
+    jobject release()
+    {
         jobject ref = mRef;
         mRef = NULL;
         return ref;
@@ -64,9 +80,11 @@ private:
 // A Java string for a JNI call. Null when it could not be made; the
 // OutOfMemoryError is then cleared like any other exception, so the caller
 // gives up without a JNI call made with an exception pending.
-inline jstring newString(JNIEnv* env, const char* text) {
+inline jstring newString(JNIEnv* env, const char* text)
+{
     jstring s = env->NewStringUTF(text);
-    if (s == NULL) threw(env);
+    if (s == NULL)
+        threw(env);
     return s;
 }
 
@@ -74,9 +92,15 @@ inline jstring newString(JNIEnv* env, const char* text) {
 class ScopedUtfChars {
 public:
     ScopedUtfChars(JNIEnv* env, jstring s)
-        : mEnv(env), mString(s), mChars(s != NULL ? env->GetStringUTFChars(s, NULL) : NULL) {}
-    ~ScopedUtfChars() {
-        if (mChars != NULL) mEnv->ReleaseStringUTFChars(mString, mChars);
+        : mEnv(env)
+        , mString(s)
+        , mChars(s != NULL ? env->GetStringUTFChars(s, NULL) : NULL)
+    {
+    }
+    ~ScopedUtfChars()
+    {
+        if (mChars != NULL)
+            mEnv->ReleaseStringUTFChars(mString, mChars);
     }
     const char* c_str() const { return mChars; }
 

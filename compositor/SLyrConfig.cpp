@@ -17,7 +17,8 @@ const char kBlanks[] = " \n\r\t";
 
 // atoi without its undefined result for numbers beyond int: those give the
 // nearest int instead.
-int toInt(const char* text) {
+int toInt(const char* text)
+{
     long number = strtol(text, NULL, 10);
     if (number > INT_MAX) {
         return INT_MAX;
@@ -30,21 +31,25 @@ int toInt(const char* text) {
 
 } // namespace
 
-SLyrConfig::SLyrConfig() : mFile(NULL) {
+SLyrConfig::SLyrConfig()
+    : mFile(NULL)
+{
     mFile = fopen(kConfigPath, "rb");
     if (mFile == NULL) {
         SLYR_LOGE("Open file %s failed!", kConfigPath);
     }
 }
 
-SLyrConfig::~SLyrConfig() {
+SLyrConfig::~SLyrConfig()
+{
     if (mFile != NULL) {
         fclose(mFile);
         mFile = NULL;
     }
 }
 
-int SLyrConfig::readKey(const char* key, char* out) {
+int SLyrConfig::readKey(const char* key, char* out)
+{
     if (key == NULL || out == NULL) {
         SLYR_LOGE("readKey Error input para!");
         return 0;
@@ -70,7 +75,8 @@ int SLyrConfig::readKey(const char* key, char* out) {
     }
 }
 
-void SLyrConfig::getValue(char* line, char* out) {
+void SLyrConfig::getValue(char* line, char* out)
+{
     // The pieces are never longer than the chunk, so out needs kLineSize.
     out[0] = '\0';
     char* value = strchr(line, '=');
@@ -91,7 +97,8 @@ void SLyrConfig::getValue(char* line, char* out) {
     out[length] = '\0';
 }
 
-int SLyrConfig::readValueKey(const char* key) {
+int SLyrConfig::readValueKey(const char* key)
+{
     char value[kLineSize];
     memset(value, 0, sizeof(value));
     if (!readKey(key, value)) {
@@ -102,7 +109,8 @@ int SLyrConfig::readValueKey(const char* key) {
     return number;
 }
 
-bool SLyrConfig::readBoolKey(const char* key) {
+bool SLyrConfig::readBoolKey(const char* key)
+{
     char value[kLineSize];
     memset(value, 0, sizeof(value));
     if (!readKey(key, value)) {

@@ -16,20 +16,28 @@ namespace {
 uint32_t topOrientation(int32_t degrees)
 {
     switch (degrees) {
-    case 180: return Transform::ROT_180;
-    case 270: return Transform::ROT_270;
-    case 90: return Transform::ROT_90;
-    default: return Transform::ROT_0;
+    case 180:
+        return Transform::ROT_180;
+    case 270:
+        return Transform::ROT_270;
+    case 90:
+        return Transform::ROT_90;
+    default:
+        return Transform::ROT_0;
     }
 }
 
 uint32_t bottomOrientation(int32_t degrees)
 {
     switch (degrees) {
-    case 90: return Transform::ROT_90;
-    case 270: return Transform::ROT_270;
-    case 0: return Transform::ROT_0;
-    default: return Transform::ROT_180;
+    case 90:
+        return Transform::ROT_90;
+    case 270:
+        return Transform::ROT_270;
+    case 0:
+        return Transform::ROT_0;
+    default:
+        return Transform::ROT_180;
     }
 }
 
@@ -38,12 +46,12 @@ uint32_t bottomOrientation(int32_t degrees)
 const char SLyrLayer::kTypeId[] = "SLyrLayer";
 
 SLyrLayer::SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client)
-    : Layer(flinger, client),
-      mSLyrFlinger(flinger),
-      mStereoOn(0),
-      mStereoType(0),
-      mStereoSwap(0),
-      mStickyPanel(false)
+    : Layer(flinger, client)
+    , mSLyrFlinger(flinger)
+    , mStereoOn(0)
+    , mStereoType(0)
+    , mStereoSwap(0)
+    , mStickyPanel(false)
 {
 }
 
@@ -91,8 +99,7 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     const uint32_t codeT = topOrientation(mSLyrFlinger->mOrienT);
     const uint32_t codeB = bottomOrientation(mSLyrFlinger->mOrienB);
     const uint32_t orientation = hw->getTransform().getOrientation();
-    if (!isInterleaved() ||
-        (orientation != codeT && orientation != codeB)) {
+    if (!isInterleaved() || (orientation != codeT && orientation != codeB)) {
         drawWithOpenGL(hw, clip, true);
         return;
     }
@@ -150,10 +157,10 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     const GLfloat bottom = GLfloat(win.bottom) / GLfloat(s.active.h);
 
     GLfloat texCoords[4][2] = {
-        { left, top },
-        { left, bottom },
-        { right, bottom },
-        { right, top },
+            {left, top},
+            {left, bottom},
+            {right, bottom},
+            {right, top},
     };
     // Half of the right edge, not the middle of the crop: the views sit
     // side by side in the whole buffer.

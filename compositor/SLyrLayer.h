@@ -34,7 +34,10 @@ public:
 
     // The stereo layer behind a platform layer; null for any other layer.
     static SLyrLayer* asStereoLayer(LayerBase* layer);
-    static SLyrLayer* asStereoLayer(const sp<LayerBase>& layer) { return asStereoLayer(layer.get()); }
+    static SLyrLayer* asStereoLayer(const sp<LayerBase>& layer)
+    {
+        return asStereoLayer(layer.get());
+    }
 
     // What the values mean; each reads one whole value, without a lock.
     bool isStereoOn() const { return mStereoOn.load(std::memory_order_relaxed) == STEREO_ON; }

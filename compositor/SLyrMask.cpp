@@ -22,13 +22,13 @@ int32_t clampCoord(int32_t v)
 } // namespace
 
 SLyrMask::SLyrMask()
-    : mCoordsBuffer(0),
-      mCoordsCount(0),
-      mCoordsRowType(true),
-      mCoordsHeight(0),
-      mCoordsWidth(0),
-      mLastStickyState(false),
-      mLastInterleaveState(false)
+    : mCoordsBuffer(0)
+    , mCoordsCount(0)
+    , mCoordsRowType(true)
+    , mCoordsHeight(0)
+    , mCoordsWidth(0)
+    , mLastStickyState(false)
+    , mLastInterleaveState(false)
 {
 }
 
@@ -50,16 +50,20 @@ void SLyrMask::setupCoords(int32_t height, int32_t width, bool rowType)
     // Only kept for the upload.
     GLshort* coords = new (std::nothrow) GLshort[lines * 4];
     if (coords == NULL)
-        return;   // the old buffer and triple still describe each other
+        return; // the old buffer and triple still describe each other
     GLshort* v = coords;
     for (int32_t k = 0; k < lines; ++k) {
         const GLshort c = static_cast<GLshort>(2 * k);
         if (rowType) {
-            *v++ = 0;  *v++ = c;
-            *v++ = static_cast<GLshort>(w);  *v++ = c;
+            *v++ = 0;
+            *v++ = c;
+            *v++ = static_cast<GLshort>(w);
+            *v++ = c;
         } else {
-            *v++ = c;  *v++ = 0;
-            *v++ = c;  *v++ = static_cast<GLshort>(h);
+            *v++ = c;
+            *v++ = 0;
+            *v++ = c;
+            *v++ = static_cast<GLshort>(h);
         }
     }
 

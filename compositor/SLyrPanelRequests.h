@@ -17,11 +17,16 @@ enum {
 inline const char* panelRequestName(unsigned long request)
 {
     switch (request) {
-    case PANEL3D_STICKY_ON: return "PANEL3D_STICKY_ON";
-    case PANEL3D_STICKY_OFF: return "PANEL3D_STICKY_OFF";
-    case PANEL3D_INTERLEAVE_ON: return "PANEL3D_INTERLEAVE_ON";
-    case PANEL3D_INTERLEAVE_OFF: return "PANEL3D_INTERLEAVE_OFF";
-    default: return 0;
+    case PANEL3D_STICKY_ON:
+        return "PANEL3D_STICKY_ON";
+    case PANEL3D_STICKY_OFF:
+        return "PANEL3D_STICKY_OFF";
+    case PANEL3D_INTERLEAVE_ON:
+        return "PANEL3D_INTERLEAVE_ON";
+    case PANEL3D_INTERLEAVE_OFF:
+        return "PANEL3D_INTERLEAVE_OFF";
+    default:
+        return 0;
     }
 }
 

@@ -74,11 +74,11 @@ struct SLyrSurfaceFlinger::ScanStore {
 class SLyrSurfaceFlinger::ScanRefs {
 public:
     explicit ScanRefs(const SLyrSurfaceFlinger& flinger)
-        : mFlinger(flinger),
-          mSlots(reinterpret_cast<sp<LayerBase>*>(mStack)),
-          mCapacity(kOnStack),
-          mCount(0),
-          mHeap(NULL)
+        : mFlinger(flinger)
+        , mSlots(reinterpret_cast<sp<LayerBase>*>(mStack))
+        , mCapacity(kOnStack)
+        , mCount(0)
+        , mHeap(NULL)
     {
     }
 
@@ -113,13 +113,15 @@ public:
     {
         sp<LayerBase>* const slot = new (&mSlots[mCount]) sp<LayerBase>(entry.promote());
         if (*slot == 0)
-            return NULL;   // a null slot holds nothing and is simply reused
+            return NULL; // a null slot holds nothing and is simply reused
         ++mCount;
         return slot->get();
     }
 
 private:
-    enum { kOnStack = 16 };
+    enum {
+        kOnStack = 16
+    };
 
     ScanRefs(const ScanRefs&);
     ScanRefs& operator=(const ScanRefs&);
@@ -133,13 +135,13 @@ private:
 };
 
 SLyrSurfaceFlinger::SLyrSurfaceFlinger()
-    : SurfaceFlinger(),
-      mMask(NULL),
-      mConfig(NULL),
-      mOrienT(0),
-      mOrienB(0),
-      mRowType(false),
-      mScanSpare(NULL)
+    : SurfaceFlinger()
+    , mMask(NULL)
+    , mConfig(NULL)
+    , mOrienT(0)
+    , mOrienB(0)
+    , mRowType(false)
+    , mScanSpare(NULL)
 {
     mMask = new SLyrMask();
 
@@ -217,7 +219,8 @@ sp<LayerBase> SLyrSurfaceFlinger::getLayer_l(const wp<IBinder>& binder)
 
 bool SLyrSurfaceFlinger::stereoKey(const sp<LayerBase>& layer, wp<IBinder>* key)
 {
-    const sp<LayerBaseClient> client = layer != 0 ? layer->getLayerBaseClient() : sp<LayerBaseClient>();
+    const sp<LayerBaseClient> client =
+            layer != 0 ? layer->getLayerBaseClient() : sp<LayerBaseClient>();
     if (client == 0)
         return false;
     *key = client->getSurfaceBinder();

@@ -20,13 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool replay(const fs::path& file) {
+bool replay(const fs::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "replay: cannot read %s\n", file.c_str());
         return false;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     // A copy of exactly the input's size, so that ASan sees any read past it.
     std::vector<uint8_t> exact(bytes);
     exact.shrink_to_fit();
@@ -36,7 +38,8 @@ bool replay(const fs::path& file) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int count = 0;
     bool ok = true;
     for (int i = 1; i < argc; ++i) {
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
         }
         std::vector<fs::path> files;
         for (const fs::directory_entry& e : fs::directory_iterator(arg, ec))
-            if (e.is_regular_file() && e.path().filename().string()[0] != '.') files.push_back(e.path());
+            if (e.is_regular_file() && e.path().filename().string()[0] != '.')
+                files.push_back(e.path());
         std::sort(files.begin(), files.end());
         for (const fs::path& f : files) {
             ok = replay(f) && ok;

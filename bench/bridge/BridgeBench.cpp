@@ -58,8 +58,8 @@ bool startJvm()
         return false;
     }
     const JNINativeMethod natives[] = {
-        {const_cast<char*>("logAsOpen3D"), const_cast<char*>("(ILjava/lang/Object;)V"),
-         reinterpret_cast<void*>(logAsOpen3D)},
+            {const_cast<char*>("logAsOpen3D"), const_cast<char*>("(ILjava/lang/Object;)V"),
+             reinterpret_cast<void*>(logAsOpen3D)},
     };
     sDetect = sEnv->GetStaticMethodID(driver, "get3DBrand", "(Ljava/lang/Object;)I");
     sOpen3D = sEnv->GetStaticMethodID(driver, "open3D", "(ILjava/lang/Object;Ljava/lang/Object;)I");
@@ -70,7 +70,8 @@ bool startJvm()
         return false;
     }
     // Every switch needs the brand detected first.
-    if (sEnv->CallStaticIntMethod(driver, sDetect, loader) != BRAND3D_LYR || sEnv->ExceptionCheck()) {
+    if (sEnv->CallStaticIntMethod(driver, sDetect, loader) != BRAND3D_LYR ||
+        sEnv->ExceptionCheck()) {
         std::fprintf(stderr, "bridge_bench: the phone is not detected as the own platform\n");
         return false;
     }
@@ -97,10 +98,12 @@ void BM_Get3DBrand(benchmark::State& state)
 {
     for (auto _ : state) {
         jint brand = sEnv->CallStaticIntMethod(sDriver, sDetect, sLoader);
-        if (sEnv->ExceptionCheck()) state.SkipWithError("detection threw");
+        if (sEnv->ExceptionCheck())
+            state.SkipWithError("detection threw");
         benchmark::DoNotOptimize(brand);
     }
-    if (m_Brand3D != BRAND3D_LYR) state.SkipWithError("not detected as the own platform");
+    if (m_Brand3D != BRAND3D_LYR)
+        state.SkipWithError("not detected as the own platform");
 }
 BENCHMARK(BM_Get3DBrand);
 
@@ -108,8 +111,10 @@ void BM_Open3DThroughTheBridge(benchmark::State& state)
 {
     int64_t i = 0;
     for (auto _ : state) {
-        jint ok = sEnv->CallStaticIntMethod(sDriver, sOpen3D, static_cast<jint>(i++ & 1), sSurface, sLoader);
-        if (ok != 1 || sEnv->ExceptionCheck()) state.SkipWithError("the switch failed");
+        jint ok = sEnv->CallStaticIntMethod(sDriver, sOpen3D, static_cast<jint>(i++ & 1), sSurface,
+                                            sLoader);
+        if (ok != 1 || sEnv->ExceptionCheck())
+            state.SkipWithError("the switch failed");
     }
 }
 BENCHMARK(BM_Open3DThroughTheBridge);
@@ -118,8 +123,10 @@ void BM_Open3DByJavaReflection(benchmark::State& state)
 {
     int64_t i = 0;
     for (auto _ : state) {
-        jint ok = sEnv->CallStaticIntMethod(sDriver, sReflect, static_cast<jint>(i++ & 1), sSurface);
-        if (ok != 1 || sEnv->ExceptionCheck()) state.SkipWithError("the reflective switch failed");
+        jint ok =
+                sEnv->CallStaticIntMethod(sDriver, sReflect, static_cast<jint>(i++ & 1), sSurface);
+        if (ok != 1 || sEnv->ExceptionCheck())
+            state.SkipWithError("the reflective switch failed");
     }
 }
 BENCHMARK(BM_Open3DByJavaReflection);
@@ -129,7 +136,8 @@ BENCHMARK(BM_Open3DByJavaReflection);
 void BM_Decode(benchmark::State& state)
 {
     std::string plain(static_cast<size_t>(state.range(0)), 'x');
-    for (size_t k = 0; k < plain.size(); ++k) plain[k] = "Ljava/lang/String;"[k % 18];
+    for (size_t k = 0; k < plain.size(); ++k)
+        plain[k] = "Ljava/lang/String;"[k % 18];
     std::string scrambled = ecode(plain.c_str());
     for (auto _ : state) {
         char* text = decode(scrambled.c_str());
@@ -143,9 +151,11 @@ BENCHMARK(BM_Decode)->Arg(10)->Arg(40)->Arg(80);
 
 int main(int argc, char** argv)
 {
-    if (!startJvm()) return 1;
+    if (!startJvm())
+        return 1;
     slyrbench::MedianReporter reporter;
-    if (!slyrbench::runAll(&argc, argv, &reporter)) return 1;
+    if (!slyrbench::runAll(&argc, argv, &reporter))
+        return 1;
     // The calling thread's CPU time: the JVM's compiler and collector
     // threads are not the switch's cost.
     const double bridge = reporter.cpuSeconds("BM_Open3DThroughTheBridge");

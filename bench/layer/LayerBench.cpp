@@ -43,7 +43,11 @@ using namespace android;
 
 namespace {
 
-enum FrameMode { kSingle = 0, kInterleaved = 1, kHidden = 2 };
+enum FrameMode {
+    kSingle = 0,
+    kInterleaved = 1,
+    kHidden = 2
+};
 
 void BM_Frame(benchmark::State& state)
 {
@@ -56,7 +60,8 @@ void BM_Frame(benchmark::State& state)
     sp<DisplayDevice> hw = flinger->addDisplay(uint32_t(w), uint32_t(h));
     sp<Client> client = flinger->createConnection();
     // Laid out at the turned size, as a full-screen window is at 90 degrees.
-    sp<LayerBaseClient> surface = client->createSurface(uint32_t(h), uint32_t(w), PIXEL_FORMAT_OPAQUE, 0);
+    sp<LayerBaseClient> surface =
+            client->createSurface(uint32_t(h), uint32_t(w), PIXEL_FORMAT_OPAQUE, 0);
     SLyrLayer* layer = SLyrLayer::asStereoLayer(surface.get());
     if (layer == nullptr) {
         state.SkipWithError("no stereo surface");
@@ -82,25 +87,31 @@ void BM_Frame(benchmark::State& state)
     client->destroySurface(surface->getSurfaceBinder());
 }
 BENCHMARK(BM_Frame)
-    ->ArgNames({"w", "h", "mode"})
-    ->Args({480, 800, kSingle})
-    ->Args({480, 800, kInterleaved})
-    ->Args({480, 800, kHidden})
-    ->Args({1080, 1920, kSingle})
-    ->Args({1080, 1920, kInterleaved})
-    ->Args({1080, 1920, kHidden})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+        ->ArgNames({"w", "h", "mode"})
+        ->Args({480, 800, kSingle})
+        ->Args({480, 800, kInterleaved})
+        ->Args({480, 800, kHidden})
+        ->Args({1080, 1920, kSingle})
+        ->Args({1080, 1920, kInterleaved})
+        ->Args({1080, 1920, kHidden})
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
 
-enum Piece { kNothing = 0, kStencilClear = 1, kMaskPass = 2, kTwoViews = 3 };
+enum Piece {
+    kNothing = 0,
+    kStencilClear = 1,
+    kMaskPass = 2,
+    kTwoViews = 3
+};
 
 // A full-screen quad with the layer's texture, as the compositor draws a
 // view: texture replace, nearest filtering, no blending.
 void drawView(int w, int h)
 {
-    const GLfloat vertices[4][2] = { { 0, 0 }, { 0, GLfloat(h) }, { GLfloat(w), GLfloat(h) }, { GLfloat(w), 0 } };
-    const GLfloat texCoords[4][2] = { { 0, 1 }, { 0, 0 }, { 0.5f, 0 }, { 0.5f, 1 } };
+    const GLfloat vertices[4][2] = {
+            {0, 0}, {0, GLfloat(h)}, {GLfloat(w), GLfloat(h)}, {GLfloat(w), 0}};
+    const GLfloat texCoords[4][2] = {{0, 1}, {0, 0}, {0.5f, 0}, {0.5f, 1}};
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glVertexPointer(2, GL_FLOAT, 0, vertices);
@@ -168,27 +179,29 @@ void BM_Piece(benchmark::State& state)
     surface.releaseCurrent();
 }
 BENCHMARK(BM_Piece)
-    ->ArgNames({"w", "h", "piece"})
-    ->Args({480, 800, kNothing})
-    ->Args({480, 800, kStencilClear})
-    ->Args({480, 800, kMaskPass})
-    ->Args({480, 800, kTwoViews})
-    ->Args({1080, 1920, kNothing})
-    ->Args({1080, 1920, kStencilClear})
-    ->Args({1080, 1920, kMaskPass})
-    ->Args({1080, 1920, kTwoViews})
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
+        ->ArgNames({"w", "h", "piece"})
+        ->Args({480, 800, kNothing})
+        ->Args({480, 800, kStencilClear})
+        ->Args({480, 800, kMaskPass})
+        ->Args({480, 800, kTwoViews})
+        ->Args({1080, 1920, kNothing})
+        ->Args({1080, 1920, kStencilClear})
+        ->Args({1080, 1920, kMaskPass})
+        ->Args({1080, 1920, kTwoViews})
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
 
 std::string frameName(int w, int h, FrameMode mode)
 {
-    return "BM_Frame/w:" + std::to_string(w) + "/h:" + std::to_string(h) + "/mode:" + std::to_string(int(mode));
+    return "BM_Frame/w:" + std::to_string(w) + "/h:" + std::to_string(h) +
+           "/mode:" + std::to_string(int(mode));
 }
 
 std::string pieceName(int w, int h, Piece piece)
 {
-    return "BM_Piece/w:" + std::to_string(w) + "/h:" + std::to_string(h) + "/piece:" + std::to_string(int(piece));
+    return "BM_Piece/w:" + std::to_string(w) + "/h:" + std::to_string(h) +
+           "/piece:" + std::to_string(int(piece));
 }
 
 void printRows(const slyrbench::MedianReporter& r, int w, int h)
@@ -203,15 +216,18 @@ void printRows(const slyrbench::MedianReporter& r, int w, int h)
     const double lines = maskPass - clear;
     const double views = r.cpuSeconds(pieceName(w, h, kTwoViews)) - nothing;
     if (single <= 0 || inter <= 0 || fixed <= 0 || nothing <= 0) {
-        slyrbench::rowMissing("frame " + size + ": interleaved / sum of its parts", "a frame failed", true);
+        slyrbench::rowMissing("frame " + size + ": interleaved / sum of its parts",
+                              "a frame failed", true);
         return;
     }
     slyrbench::row("frame " + size + ": interleaved / single view [llvmpipe]", inter / single);
     slyrbench::row("  parts in single-view frames: fixed platform cost [llvmpipe]", fixed / single);
     slyrbench::row("  parts in single-view frames: lines [llvmpipe]", lines / single);
-    slyrbench::row("  parts in single-view frames: two stencil-tested views [llvmpipe]", views / single);
+    slyrbench::row("  parts in single-view frames: two stencil-tested views [llvmpipe]",
+                   views / single);
     slyrbench::row("  parts in single-view frames: stencil clear [llvmpipe]", clear / single);
-    slyrbench::rowAtMost("frame " + size + ": interleaved / sum of its parts", inter / (fixed + clear + lines + views), 1.10);
+    slyrbench::rowAtMost("frame " + size + ": interleaved / sum of its parts",
+                         inter / (fixed + clear + lines + views), 1.10);
     slyrbench::rowEquals("frame " + size + ": mask rebuilds per interleaved frame",
                          r.counter(frameName(w, h, kInterleaved), "builds/frame"), 0);
     slyrbench::row("frame " + size + ": texture uploads per unchanged frame",

@@ -84,11 +84,11 @@ void BM_DrawStencil(benchmark::State& state)
     counters.report(state);
 }
 BENCHMARK(BM_DrawStencil)
-    ->ArgNames({"w", "h", "rows"})
-    ->Args({480, 800, 1})
-    ->Args({480, 800, 0})
-    ->Args({1080, 1920, 1})
-    ->Unit(benchmark::kMicrosecond);
+        ->ArgNames({"w", "h", "rows"})
+        ->Args({480, 800, 1})
+        ->Args({480, 800, 0})
+        ->Args({1080, 1920, 1})
+        ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -106,15 +106,16 @@ void BM_SetLyrPanelUnchanged(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["allocs/call"] = double(allocated) / n;
     state.counters["syscalls/call"] =
-        double(callsBetween(before, after, overhead) +
-               (long long)(hostdevice::panelEvents().size() - deviceBefore)) / n;
+            double(callsBetween(before, after, overhead) +
+                   (long long)(hostdevice::panelEvents().size() - deviceBefore)) /
+            n;
 }
 BENCHMARK(BM_SetLyrPanelUnchanged)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16);
 
 void BM_ScanFloor(benchmark::State& state)
 {
     StereoScene scene(int(state.range(0)));
-    std::vector<wp<LayerBase> > weak;
+    std::vector<wp<LayerBase>> weak;
     for (const TestSurface& s : scene.surfaces)
         weak.push_back(s.layer);
     Mutex lock;
@@ -140,7 +141,7 @@ void BM_StereoTransaction(benchmark::State& state)
     for (auto _ : state)
         flinger->transact(SET_STEREO_CONFIG, data, nullptr);
     state.counters["device/call"] =
-        double(hostdevice::panelEvents().size()) / double(state.iterations());
+            double(hostdevice::panelEvents().size()) / double(state.iterations());
 }
 BENCHMARK(BM_StereoTransaction)->ArgName("layers")->Arg(1)->Arg(16);
 
@@ -154,7 +155,8 @@ int main(int argc, char** argv)
     for (int n : {1, 4, 16}) {
         const std::string panel = "BM_SetLyrPanelUnchanged/layers:" + std::to_string(n);
         const std::string floor = "BM_ScanFloor/layers:" + std::to_string(n);
-        const std::string label = "setLyrPanel / (lock + promotions + visibility reads), N=" + std::to_string(n);
+        const std::string label =
+                "setLyrPanel / (lock + promotions + visibility reads), N=" + std::to_string(n);
         // One thread's work: its CPU time.
         if (reporter.cpuSeconds(panel) <= 0 || reporter.cpuSeconds(floor) <= 0) {
             slyrbench::rowMissing(label, "did not run", true);

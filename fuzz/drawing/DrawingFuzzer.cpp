@@ -51,8 +51,9 @@ std::string sScene;
 
 void fail(const char* what, int display, int x, int y, uint32_t got, uint32_t want)
 {
-    std::fprintf(stderr, "drawing fuzzer: %s at display %d pixel (%d, %d): 0x%08x, expected 0x%08x\n%s", what,
-                 display, x, y, got, want, sScene.c_str());
+    std::fprintf(stderr,
+                 "drawing fuzzer: %s at display %d pixel (%d, %d): 0x%08x, expected 0x%08x\n%s",
+                 what, display, x, y, got, want, sScene.c_str());
     std::abort();
 }
 
@@ -88,7 +89,8 @@ void ensureRoot()
 // in B; opaque.
 uint32_t texel(int layer, int x, int y)
 {
-    return uint32_t(x & 0xff) | uint32_t(y & 0xff) << 8 | uint32_t(0x40 + layer) << 16 | 0xffu << 24;
+    return uint32_t(x & 0xff) | uint32_t(y & 0xff) << 8 | uint32_t(0x40 + layer) << 16 |
+           0xffu << 24;
 }
 
 // Configured degrees to orientation codes, each setting its own way.
@@ -103,9 +105,9 @@ uint32_t codeOfBottom(int degrees)
 }
 
 struct LayerDesc {
-    int bufW, bufH;     // the buffer
-    int w, h;           // the layer's size
-    int x, y;           // its position, display coordinates from the top-left
+    int bufW, bufH; // the buffer
+    int w, h;       // the layer's size
+    int x, y;       // its position, display coordinates from the top-left
     bool cropped;
     int cl, ct, cr, cb; // crop in layer coordinates
     uint8_t alpha;
@@ -168,8 +170,9 @@ bool near(uint32_t a, uint32_t b, int tolerance)
 class Model {
 public:
     Model(const Config& config, const DisplayDesc& display)
-        : mConfig(config), mDisplay(display),
-          mPixels(size_t(display.w) * size_t(display.h), std::vector<uint32_t>{0xff000000u})
+        : mConfig(config)
+        , mDisplay(display)
+        , mPixels(size_t(display.w) * size_t(display.h), std::vector<uint32_t>{0xff000000u})
     {
     }
 
@@ -208,7 +211,7 @@ public:
                 const int pw = mDisplay.w, ph = mDisplay.h;
                 if (dx < 0 || dy < 0 || dx >= (quarter ? ph : pw) || dy >= (quarter ? pw : ph))
                     continue;
-                int gx = dx, gy = ph - 1 - dy;   // GL pixel
+                int gx = dx, gy = ph - 1 - dy; // GL pixel
                 if (o == Transform::ROT_90) {
                     gx = pw - 1 - dy;
                     gy = ph - 1 - dx;
@@ -229,7 +232,8 @@ public:
                 // Texture units per pixel, across and down.
                 const double dv = (bottom - top) / (wb - wt);
                 const double whole = (right - left) / (wr - wl);
-                const double leftStep = (split - left) / (wr - wl), rightStep = (right - split) / (wr - wl);
+                const double leftStep = (split - left) / (wr - wl),
+                             rightStep = (right - split) / (wr - wl);
                 std::vector<uint32_t>& at = mPixels[size_t(gy) * size_t(mDisplay.w) + size_t(gx)];
                 const double firstStep = !swapped ? leftStep : rightStep;
                 const double secondStep = swapped ? leftStep : rightStep;
@@ -277,7 +281,8 @@ private:
         return gx % 2 == 0 && gx < 2 * (mDisplay.w / 2);
     }
 
-    void paint(std::vector<uint32_t>& at, int index, const LayerDesc& l, double u, double v, double du, double dv)
+    void paint(std::vector<uint32_t>& at, int index, const LayerDesc& l, double u, double v,
+               double du, double dv)
     {
         int c0, c1, r0, r1;
         sampled(u, l.bufW, du * l.bufW, &c0, &c1);
@@ -299,7 +304,7 @@ private:
 
     Config mConfig;
     DisplayDesc mDisplay;
-    std::vector<std::vector<uint32_t> > mPixels;
+    std::vector<std::vector<uint32_t>> mPixels;
     int mTolerance = 0;
 };
 
@@ -312,16 +317,21 @@ int degrees(FuzzedDataProvider& in)
 uint32_t stereoValue(FuzzedDataProvider& in, uint32_t meaningful)
 {
     switch (in.ConsumeIntegralInRange<uint8_t>(0, 3)) {
-    case 0: return 0;
-    case 1: return meaningful;
-    case 2: return 2;
-    default: return in.ConsumeIntegral<uint32_t>();
+    case 0:
+        return 0;
+    case 1:
+        return meaningful;
+    case 2:
+        return 2;
+    default:
+        return in.ConsumeIntegral<uint32_t>();
     }
 }
 
 uint32_t orientationCode(FuzzedDataProvider& in)
 {
-    static const uint32_t kCodes[] = {Transform::ROT_0, Transform::ROT_90, Transform::ROT_180, Transform::ROT_270};
+    static const uint32_t kCodes[] = {Transform::ROT_0, Transform::ROT_90, Transform::ROT_180,
+                                      Transform::ROT_270};
     return kCodes[in.ConsumeIntegralInRange<uint8_t>(0, 3)];
 }
 
@@ -347,8 +357,12 @@ LayerDesc layerDesc(FuzzedDataProvider& in)
     l.cr = in.ConsumeIntegralInRange<int>(-4, kMaxLayerSide + 4);
     l.cb = in.ConsumeIntegralInRange<int>(-4, kMaxLayerSide + 4);
     switch (in.ConsumeIntegralInRange<uint8_t>(0, 3)) {
-    case 0: l.alpha = in.ConsumeIntegral<uint8_t>(); break;
-    default: l.alpha = 0xff; break;
+    case 0:
+        l.alpha = in.ConsumeIntegral<uint8_t>();
+        break;
+    default:
+        l.alpha = 0xff;
+        break;
     }
     l.hidden = in.ConsumeIntegralInRange<uint8_t>(0, 7) == 0;
     l.on = stereoValue(in, 1);
@@ -363,9 +377,9 @@ LayerDesc layerDesc(FuzzedDataProvider& in)
 // displays of different sizes. The configured values are set on it per
 // input, as construction would have read them.
 struct Group {
-    std::vector<std::pair<int, int> > sizes;
+    std::vector<std::pair<int, int>> sizes;
     uint32_t layerStack;
-    std::vector<sp<DisplayDevice> > displays;
+    std::vector<sp<DisplayDevice>> displays;
 };
 
 struct World {
@@ -379,7 +393,8 @@ uint64_t sCompositions = 0;
 
 void tellCompositions()
 {
-    std::fprintf(stderr, "drawing fuzzer: %llu compositions checked\n", (unsigned long long)sCompositions);
+    std::fprintf(stderr, "drawing fuzzer: %llu compositions checked\n",
+                 (unsigned long long)sCompositions);
 }
 
 World& world()
@@ -395,11 +410,31 @@ World& world()
     hostdevice::resetPanel();
     w->flinger = new SLyrSurfaceFlinger();
     w->client = w->flinger->createConnection();
-    static const std::vector<std::vector<std::pair<int, int> > > kGroups = {
-        {{1, 1}}, {{2, 2}}, {{3, 5}}, {{5, 3}}, {{7, 9}}, {{8, 8}}, {{16, 16}}, {{17, 15}},
-        {{31, 33}}, {{40, 40}}, {{40, 7}}, {{6, 40}}, {{2, 39}}, {{39, 2}}, {{24, 32}}, {{33, 17}},
-        {{8, 8}, {16, 16}}, {{17, 15}, {40, 40}}, {{3, 5}, {24, 32}}, {{40, 40}, {7, 9}},
-        {{31, 33}, {33, 31}}, {{10, 40}, {40, 10}}, {{1, 2}, {2, 1}}, {{15, 15}, {16, 16}},
+    static const std::vector<std::vector<std::pair<int, int>>> kGroups = {
+            {{1, 1}},
+            {{2, 2}},
+            {{3, 5}},
+            {{5, 3}},
+            {{7, 9}},
+            {{8, 8}},
+            {{16, 16}},
+            {{17, 15}},
+            {{31, 33}},
+            {{40, 40}},
+            {{40, 7}},
+            {{6, 40}},
+            {{2, 39}},
+            {{39, 2}},
+            {{24, 32}},
+            {{33, 17}},
+            {{8, 8}, {16, 16}},
+            {{17, 15}, {40, 40}},
+            {{3, 5}, {24, 32}},
+            {{40, 40}, {7, 9}},
+            {{31, 33}, {33, 31}},
+            {{10, 40}, {40, 10}},
+            {{1, 2}, {2, 1}},
+            {{15, 15}, {16, 16}},
     };
     uint32_t stack = 1;
     for (const auto& sizes : kGroups) {
@@ -407,7 +442,8 @@ World& world()
         g.sizes = sizes;
         g.layerStack = stack++;
         for (const auto& size : sizes)
-            g.displays.push_back(w->flinger->addDisplay(uint32_t(size.first), uint32_t(size.second), g.layerStack));
+            g.displays.push_back(w->flinger->addDisplay(uint32_t(size.first), uint32_t(size.second),
+                                                        g.layerStack));
         w->groups.push_back(g);
     }
     return *w;
@@ -426,7 +462,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     config.orienT = degrees(in);
     config.orienB = degrees(in);
     config.rowType = in.ConsumeBool();
-    TestableSLyrSurfaceFlinger::setSettings(*w.flinger, config.orienT, config.orienB, config.rowType);
+    TestableSLyrSurfaceFlinger::setSettings(*w.flinger, config.orienT, config.orienB,
+                                            config.rowType);
 
     const Group& group = w.groups[in.ConsumeIntegralInRange<size_t>(0, w.groups.size() - 1)];
     std::vector<DisplayDesc> displays(group.sizes.size());
@@ -440,8 +477,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         l = layerDesc(in);
 
     char line[256];
-    std::snprintf(line, sizeof line, "OrienT=%d OrienB=%d RowType=%d\n", config.orienT, config.orienB,
-                  int(config.rowType));
+    std::snprintf(line, sizeof line, "OrienT=%d OrienB=%d RowType=%d\n", config.orienT,
+                  config.orienB, int(config.rowType));
     sScene = line;
     for (const DisplayDesc& d : displays) {
         std::snprintf(line, sizeof line, "display %dx%d orientation %u\n", d.w, d.h, d.orientation);
@@ -449,25 +486,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const LayerDesc& l : layers) {
         std::snprintf(line, sizeof line,
-                      "layer buffer %dx%d size %dx%d at (%d, %d) crop %d (%d, %d, %d, %d) alpha %d hidden %d"
+                      "layer buffer %dx%d size %dx%d at (%d, %d) crop %d (%d, %d, %d, %d) alpha %d "
+                      "hidden %d"
                       " stereo (%u, %u, %u)\n",
-                      l.bufW, l.bufH, l.w, l.h, l.x, l.y, int(l.cropped), l.cl, l.ct, l.cr, l.cb, l.alpha,
-                      int(l.hidden), l.on, l.type, l.swap);
+                      l.bufW, l.bufH, l.w, l.h, l.x, l.y, int(l.cropped), l.cl, l.ct, l.cr, l.cb,
+                      l.alpha, int(l.hidden), l.on, l.type, l.swap);
         sScene += line;
     }
 
-    std::vector<sp<LayerBaseClient> > made;
+    std::vector<sp<LayerBaseClient>> made;
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerDesc& l = layers[i];
-        sp<LayerBaseClient> layer =
-            w.client->createSurface(uint32_t(l.bufW), uint32_t(l.bufH), PIXEL_FORMAT_RGBA_8888, 0);
+        sp<LayerBaseClient> layer = w.client->createSurface(uint32_t(l.bufW), uint32_t(l.bufH),
+                                                            PIXEL_FORMAT_RGBA_8888, 0);
         check(layer != 0, "surface not created");
         std::vector<uint32_t> pixels(size_t(l.bufW) * size_t(l.bufH));
         for (int y = 0; y < l.bufH; ++y)
             for (int x = 0; x < l.bufW; ++x)
                 pixels[size_t(y) * size_t(l.bufW) + size_t(x)] = texel(int(i), x, y);
-        check(static_cast<Layer*>(layer.get())->postBuffer(pixels, uint32_t(l.bufW), uint32_t(l.bufH)) ==
-                  NO_ERROR,
+        check(static_cast<Layer*>(layer.get())
+                              ->postBuffer(pixels, uint32_t(l.bufW), uint32_t(l.bufH)) == NO_ERROR,
               "buffer not posted");
         layer->setLayerStack(group.layerStack);
         layer->setPosition(l.x, l.y);
@@ -491,11 +529,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 layers[i].on = stereoValue(in, 1);
                 layers[i].type = stereoValue(in, 3);
                 layers[i].swap = stereoValue(in, 1);
-                static_cast<SLyrLayer*>(made[i].get())->setLyrConfig(layers[i].on, layers[i].type, layers[i].swap);
+                static_cast<SLyrLayer*>(made[i].get())
+                        ->setLyrConfig(layers[i].on, layers[i].type, layers[i].swap);
             }
         }
         for (size_t d = 0; d < displays.size(); ++d)
-            check(group.displays[d]->setOrientation(displays[d].orientation) == NO_ERROR, "orientation refused");
+            check(group.displays[d]->setOrientation(displays[d].orientation) == NO_ERROR,
+                  "orientation refused");
         w.flinger->composeNow();
         ++sCompositions;
         for (size_t d = 0; d < displays.size(); ++d) {

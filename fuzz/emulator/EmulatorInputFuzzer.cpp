@@ -68,7 +68,7 @@ void options(const std::string& bytes)
     check(o.width >= 1 && o.width <= slyremu::kMaxDisplaySide, "display width in range");
     check(o.height >= 1 && o.height <= slyremu::kMaxDisplaySide, "display height in range");
     check(o.rotation == -1 || o.rotation == 0 || o.rotation == 90 || o.rotation == 180 ||
-              o.rotation == 270,
+                  o.rotation == 270,
           "a rotation the display has");
     check(!o.out.empty(), "an output folder");
     check(!o.configGiven || !o.config.empty(), "a given configuration has a name");
@@ -87,9 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 3) {
-    case 0: png(rest); break;
-    case 1: config(rest, 1 + data[0] / 3 * 16); break;
-    default: options(rest); break;
+    case 0:
+        png(rest);
+        break;
+    case 1:
+        config(rest, 1 + data[0] / 3 * 16);
+        break;
+    default:
+        options(rest);
+        break;
     }
     return 0;
 }

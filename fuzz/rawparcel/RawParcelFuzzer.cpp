@@ -76,7 +76,12 @@ void ensureRoot()
 // that does not fit leaves the position where it was.
 class Model {
 public:
-    Model(const uint8_t* bytes, size_t size) : mBytes(bytes), mSize(size), mPos(0) {}
+    Model(const uint8_t* bytes, size_t size)
+        : mBytes(bytes)
+        , mSize(size)
+        , mPos(0)
+    {
+    }
 
     size_t pos() const { return mPos; }
     void setPos(size_t pos) { mPos = pos > mSize ? mSize : pos; }
@@ -132,8 +137,8 @@ public:
 private:
     int32_t word(size_t at) const
     {
-        return int32_t(uint32_t(mBytes[at]) | uint32_t(mBytes[at + 1]) << 8 | uint32_t(mBytes[at + 2]) << 16 |
-                       uint32_t(mBytes[at + 3]) << 24);
+        return int32_t(uint32_t(mBytes[at]) | uint32_t(mBytes[at + 1]) << 8 |
+                       uint32_t(mBytes[at + 2]) << 16 | uint32_t(mBytes[at + 3]) << 24);
     }
 
     const uint8_t* mBytes;
@@ -155,7 +160,8 @@ const std::u16string& descriptor()
 // Reads of every kind over raw bytes, each answered as the model answers.
 void reads(FuzzedDataProvider& in)
 {
-    const std::vector<uint8_t> bytes = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, kMaxRaw));
+    const std::vector<uint8_t> bytes =
+            in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, kMaxRaw));
     Parcel parcel;
     // A copy of exactly the raw size on the heap, so ASan sees a read past it.
     uint8_t* heap = new uint8_t[bytes.size() + 1];
@@ -163,7 +169,8 @@ void reads(FuzzedDataProvider& in)
         std::memcpy(heap, bytes.data(), bytes.size());
     check(parcel.setData(heap, bytes.size()) == NO_ERROR, "setData refused");
     delete[] heap;
-    check(parcel.dataSize() == bytes.size() && parcel.dataPosition() == 0 && parcel.objectsCount() == 0,
+    check(parcel.dataSize() == bytes.size() && parcel.dataPosition() == 0 &&
+                  parcel.objectsCount() == 0,
           "parcel not set from the bytes");
     Model model(bytes.data(), bytes.size());
 
@@ -192,7 +199,8 @@ void reads(FuzzedDataProvider& in)
             std::u16string want;
             const bool ok = model.string16(&want);
             String16 got("kept");
-            check(parcel.readString16(&got) == (ok ? NO_ERROR : NOT_ENOUGH_DATA), "readString16 status");
+            check(parcel.readString16(&got) == (ok ? NO_ERROR : NOT_ENOUGH_DATA),
+                  "readString16 status");
             check(units(got) == (ok ? want : u"kept"), "readString16 text");
             break;
         }
@@ -208,7 +216,8 @@ void reads(FuzzedDataProvider& in)
         }
         case 6: {
             const bool want = model.token(descriptor());
-            check(parcel.enforceInterface(ISurfaceComposer::descriptor) == want, "enforceInterface");
+            check(parcel.enforceInterface(ISurfaceComposer::descriptor) == want,
+                  "enforceInterface");
             break;
         }
         default:
@@ -225,7 +234,8 @@ void transaction(FuzzedDataProvider& in)
     static const uint32_t kCodes[] = {8888, 8889, 8888, 8889, ISurfaceComposer::BOOT_FINISHED};
     const uint8_t pick = in.ConsumeIntegralInRange<uint8_t>(0, 5);
     const uint32_t code = pick < 5 ? kCodes[pick] : in.ConsumeIntegral<uint32_t>();
-    const std::vector<uint8_t> head = in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, kMaxRaw));
+    const std::vector<uint8_t> head =
+            in.ConsumeBytes<uint8_t>(in.ConsumeIntegralInRange<size_t>(0, kMaxRaw));
     const uint8_t binderKind = in.ConsumeIntegralInRange<uint8_t>(0, 4);
     const uint8_t values = in.ConsumeIntegralInRange<uint8_t>(0, 3);
 
@@ -243,11 +253,20 @@ void transaction(FuzzedDataProvider& in)
     data.setDataPosition(data.dataSize());
     const size_t objectAt = data.dataSize();
     switch (binderKind) {
-    case 0: break;
-    case 1: data.writeStrongBinder(binder); break;
-    case 2: data.writeWeakBinder(binder); break;
-    case 3: data.writeStrongBinder(stranger); break;
-    default: data.writeStrongBinder(sp<IBinder>()); break;
+    case 0:
+        break;
+    case 1:
+        data.writeStrongBinder(binder);
+        break;
+    case 2:
+        data.writeWeakBinder(binder);
+        break;
+    case 3:
+        data.writeStrongBinder(stranger);
+        break;
+    default:
+        data.writeStrongBinder(sp<IBinder>());
+        break;
     }
     for (uint8_t i = 0; i < values; ++i)
         data.writeInt32(in.ConsumeIntegral<int32_t>());
@@ -258,7 +277,8 @@ void transaction(FuzzedDataProvider& in)
     Model model(bytes.data(), bytes.size());
     const bool ours = code == 8888 || code == 8889;
     const bool token = model.token(descriptor());
-    const bool layerNamed = token && model.pos() == objectAt && (binderKind == 1 || binderKind == 2);
+    const bool layerNamed =
+            token && model.pos() == objectAt && (binderKind == 1 || binderKind == 2);
     int32_t want[3] = {0, 0, 0};
     if (layerNamed) {
         model.object();
@@ -273,19 +293,21 @@ void transaction(FuzzedDataProvider& in)
         check(reply.dataSize() == 0, "reply not empty");
         const bool set = layerNamed;
         check(stereo->mStereoOn.load() == (set ? uint32_t(want[0]) : 0u) &&
-                  stereo->mStereoType.load() == (set ? uint32_t(want[1]) : 0u) &&
-                  stereo->mStereoSwap.load() == (set ? uint32_t(want[2]) : 0u),
+                      stereo->mStereoType.load() == (set ? uint32_t(want[1]) : 0u) &&
+                      stereo->mStereoSwap.load() == (set ? uint32_t(want[2]) : 0u),
               "stereo values");
         check(stereo->mStickyPanel.load() == (set && code == 8889), "sticky mark");
         bool logged = false;
         char line[96];
-        std::snprintf(line, sizeof line, "[HALVORIX] setLyrConfig %d,%d,%d", want[0], want[1], want[2]);
+        std::snprintf(line, sizeof line, "[HALVORIX] setLyrConfig %d,%d,%d", want[0], want[1],
+                      want[2]);
         for (const hostlog::Entry& e : hostlog::entries())
             logged = logged || e.text == line;
         check(logged == set, "setLyrConfig log line");
     } else {
         // Another code: the values are untouched whatever the base answers.
-        check(stereo->mStereoOn.load() == 0 && stereo->mStereoType.load() == 0 && stereo->mStereoSwap.load() == 0,
+        check(stereo->mStereoOn.load() == 0 && stereo->mStereoType.load() == 0 &&
+                      stereo->mStereoSwap.load() == 0,
               "values changed by another code");
     }
 

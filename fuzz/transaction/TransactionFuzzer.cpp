@@ -76,8 +76,8 @@ void ensureRoot()
 typedef SLyrMask::StereoEntry Entry;
 
 struct ModelLayer {
-    sp<LayerBaseClient> layer;  // null once destroyed
-    sp<IBinder> binder;         // kept, so that no other binder takes its address
+    sp<LayerBaseClient> layer; // null once destroyed
+    sp<IBinder> binder;        // kept, so that no other binder takes its address
     bool stereo;
     bool visible;
     uint32_t on, type, swap;
@@ -86,7 +86,10 @@ struct ModelLayer {
 };
 
 struct Expected {
-    enum Kind { OPEN_FAILED, REQUEST } kind;
+    enum Kind {
+        OPEN_FAILED,
+        REQUEST
+    } kind;
     unsigned long request;
 };
 
@@ -94,13 +97,13 @@ struct Expected {
 class Scene {
 public:
     Scene()
-        : mFlinger(new SLyrSurfaceFlinger()),
-          mClient(mFlinger->createConnection()),
-          mReference(new SurfaceFlinger()),
-          mStranger(new BBinder()),
-          mPresent(true),
-          mLastSticky(false),
-          mLastInterleave(false)
+        : mFlinger(new SLyrSurfaceFlinger())
+        , mClient(mFlinger->createConnection())
+        , mReference(new SurfaceFlinger())
+        , mStranger(new BBinder())
+        , mPresent(true)
+        , mLastSticky(false)
+        , mLastInterleave(false)
     {
         hostlog::clear();
     }
@@ -135,8 +138,8 @@ public:
     void setVisible(size_t i, int visibility)
     {
         static const Rect kRegions[] = {
-            Rect(0, 0, 16, 16), Rect(479, 799, 480, 800), Rect(), Rect(5, 5, 5, 20),
-            Rect(5, 5, 20, 5), Rect(-100, -100, 1, 1),
+                Rect(0, 0, 16, 16), Rect(479, 799, 480, 800), Rect(),
+                Rect(5, 5, 5, 20),  Rect(5, 5, 20, 5),        Rect(-100, -100, 1, 1),
         };
         static const bool kVisible[] = {true, true, false, false, false, true};
         const size_t k = size_t(visibility) % (sizeof kRegions / sizeof kRegions[0]);
@@ -269,7 +272,7 @@ public:
             const SLyrLayer* s = SLyrLayer::asStereoLayer(m.layer.get());
             check(s != nullptr, "stereo layer");
             check(s->mStereoOn.load() == m.on && s->mStereoType.load() == m.type &&
-                      s->mStereoSwap.load() == m.swap,
+                          s->mStereoSwap.load() == m.swap,
                   "stereo values");
             check(s->mStickyPanel.load() == m.sticky, "sticky mark");
         }
@@ -296,7 +299,7 @@ public:
             const hostdevice::PanelEvent& close = events[e + 2];
             check(open.kind == hostdevice::PanelEvent::OPEN && open.flags == 2, "open");
             check(request.kind == hostdevice::PanelEvent::IOCTL && request.fd == open.fd &&
-                      request.request == x.request && request.arg == 0,
+                          request.request == x.request && request.arg == 0,
                   "request");
             check(close.kind == hostdevice::PanelEvent::CLOSE && close.fd == open.fd, "close");
             e += 3;
@@ -306,7 +309,8 @@ public:
         const std::vector<hostlog::Entry> log = hostlog::entries();
         check(log.size() == mLog.size(), "log lines");
         for (size_t i = 0; i < log.size(); ++i)
-            check(log[i].priority == 4 && log[i].tag == "SLyrSurfaceFlinger" && log[i].text == mLog[i],
+            check(log[i].priority == 4 && log[i].tag == "SLyrSurfaceFlinger" &&
+                          log[i].text == mLog[i],
                   "log line");
     }
 
@@ -338,7 +342,8 @@ private:
 
     bool send(unsigned long request)
     {
-        mExpected.push_back(Expected{mPresent ? Expected::REQUEST : Expected::OPEN_FAILED, request});
+        mExpected.push_back(
+                Expected{mPresent ? Expected::REQUEST : Expected::OPEN_FAILED, request});
         return mPresent;
     }
 
@@ -350,8 +355,8 @@ private:
         const status_t want = mReference->transact(code, data, &referenceReply);
         check(status == want, "base status not passed on");
         check(reply.dataSize() == referenceReply.dataSize() &&
-                  (reply.dataSize() == 0 ||
-                   std::memcmp(reply.data(), referenceReply.data(), reply.dataSize()) == 0),
+                      (reply.dataSize() == 0 ||
+                       std::memcmp(reply.data(), referenceReply.data(), reply.dataSize()) == 0),
               "base reply not passed on");
         if (code == ISurfaceComposer::BOOT_FINISHED && status == NO_ERROR) {
             mLastInterleave = true;
@@ -381,7 +386,7 @@ int32_t value(FuzzedDataProvider& in)
 String16 text(FuzzedDataProvider& in)
 {
     static const char* const kNames[] = {"android.ui.ISurfaceComposer", "android.ui.ISurface",
-                                          "android.ui.ISurfaceComposerClient", ""};
+                                         "android.ui.ISurfaceComposerClient", ""};
     const uint8_t pick = in.ConsumeIntegralInRange<uint8_t>(0, 4);
     if (pick < 4)
         return String16(kNames[pick]);
@@ -394,7 +399,8 @@ String16 text(FuzzedDataProvider& in)
 
 void writeBinder(FuzzedDataProvider& in, const Scene& scene, Parcel* data)
 {
-    const sp<IBinder> binder = scene.binderFor(in.ConsumeIntegralInRange<uint8_t>(0, kMaxLayers + 1));
+    const sp<IBinder> binder =
+            scene.binderFor(in.ConsumeIntegralInRange<uint8_t>(0, kMaxLayers + 1));
     if (in.ConsumeBool())
         data->writeStrongBinder(binder);
     else
@@ -451,10 +457,17 @@ void raw(FuzzedDataProvider& in, const Scene& scene, Parcel* data)
 uint32_t code(FuzzedDataProvider& in)
 {
     static const uint32_t kCodes[] = {
-        SET_STEREO_CONFIG, SET_STEREO_CONFIG, SET_STEREO_CONFIG, SET_STEREO_CONFIG_STICKY,
-        SET_STEREO_CONFIG_STICKY, SET_STEREO_CONFIG - 1, SET_STEREO_CONFIG_STICKY + 1,
-        ISurfaceComposer::BOOT_FINISHED,
-        IBinder::PING_TRANSACTION, IBinder::INTERFACE_TRANSACTION, 0,
+            SET_STEREO_CONFIG,
+            SET_STEREO_CONFIG,
+            SET_STEREO_CONFIG,
+            SET_STEREO_CONFIG_STICKY,
+            SET_STEREO_CONFIG_STICKY,
+            SET_STEREO_CONFIG - 1,
+            SET_STEREO_CONFIG_STICKY + 1,
+            ISurfaceComposer::BOOT_FINISHED,
+            IBinder::PING_TRANSACTION,
+            IBinder::INTERFACE_TRANSACTION,
+            0,
     };
     const uint8_t pick = in.ConsumeIntegralInRange<uint8_t>(0, 11);
     return pick < 11 ? kCodes[pick] : in.ConsumeIntegral<uint32_t>();
@@ -463,8 +476,8 @@ uint32_t code(FuzzedDataProvider& in)
 size_t layerIndex(FuzzedDataProvider& in, const Scene& scene)
 {
     return scene.layerCount() == 0
-               ? 0
-               : size_t(in.ConsumeIntegralInRange<uint8_t>(0, uint8_t(scene.layerCount() - 1)));
+                   ? 0
+                   : size_t(in.ConsumeIntegralInRange<uint8_t>(0, uint8_t(scene.layerCount() - 1)));
 }
 
 // Three live stereo layers (two visible), one visible plain layer, and a
@@ -540,10 +553,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             default:
                 switch (in.ConsumeIntegralInRange<uint8_t>(0, 3)) {
-                case 0: scene.setPresent(false); break;
-                case 1: scene.setPresent(true); break;
-                case 2: hostdevice::setPanelDescriptor(in.ConsumeBool() ? 0 : -1); break;
-                default: hostdevice::setPanelRejectsRequests(in.ConsumeBool()); break;
+                case 0:
+                    scene.setPresent(false);
+                    break;
+                case 1:
+                    scene.setPresent(true);
+                    break;
+                case 2:
+                    hostdevice::setPanelDescriptor(in.ConsumeBool() ? 0 : -1);
+                    break;
+                default:
+                    hostdevice::setPanelRejectsRequests(in.ConsumeBool());
+                    break;
                 }
                 break;
             }

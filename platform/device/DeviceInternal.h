@@ -16,7 +16,11 @@ int realOpen(const char* path, int flags, mode_t mode);
 int realClose(int fd);
 FILE* realFopen(const char* path, const char* mode);
 
-enum class Mapping { NotMapped, NoRoot, Mapped };
+enum class Mapping {
+    NotMapped,
+    NoRoot,
+    Mapped
+};
 // Host path of a device path under one of the mapped prefixes.
 Mapping mapPath(const char* path, std::string* host);
 

@@ -30,21 +30,25 @@ struct Panel {
 // Lets close/ioctl of ordinary descriptors skip the lock.
 std::atomic<int> sOpenCount{0};
 
-Panel& panel() {
+Panel& panel()
+{
     // Never destroyed: descriptors may still be closed by exit handlers.
     static Panel* p = new Panel;
     return *p;
 }
 
-std::vector<OpenPanel>::iterator findOpen_l(Panel& p, int fd) {
-    return std::find_if(p.open.begin(), p.open.end(), [fd](const OpenPanel& o) { return o.fd == fd; });
+std::vector<OpenPanel>::iterator findOpen_l(Panel& p, int fd)
+{
+    return std::find_if(p.open.begin(), p.open.end(),
+                        [fd](const OpenPanel& o) { return o.fd == fd; });
 }
 
 } // namespace
 
 namespace internal {
 
-int panelOpen(int flags) {
+int panelOpen(int flags)
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     int fd = -1;
@@ -71,95 +75,114 @@ int panelOpen(int flags) {
     return fd;
 }
 
-bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result) {
-    if (sOpenCount.load(std::memory_order_acquire) == 0) return false;
+bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result)
+{
+    if (sOpenCount.load(std::memory_order_acquire) == 0)
+        return false;
     Panel& p = panel();
     PanelRequestListener listener;
     void* cookie;
     {
         std::lock_guard<std::mutex> _l(p.lock);
-        if (findOpen_l(p, fd) == p.open.end()) return false;
+        if (findOpen_l(p, fd) == p.open.end())
+            return false;
         p.events.push_back(PanelEvent{PanelEvent::IOCTL, fd, request, 0, arg});
         *result = p.rejects ? -1 : 0;
         listener = p.listener;
         cookie = p.cookie;
     }
     // Outside the lock: the listener may read the record.
-    if (listener != nullptr) listener(request, cookie);
-    if (*result < 0) errno = EINVAL;
+    if (listener != nullptr)
+        listener(request, cookie);
+    if (*result < 0)
+        errno = EINVAL;
     return true;
 }
 
-bool panelClose(int fd, int* result) {
-    if (sOpenCount.load(std::memory_order_acquire) == 0) return false;
+bool panelClose(int fd, int* result)
+{
+    if (sOpenCount.load(std::memory_order_acquire) == 0)
+        return false;
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     auto it = findOpen_l(p, fd);
-    if (it == p.open.end()) return false;
+    if (it == p.open.end())
+        return false;
     p.events.push_back(PanelEvent{PanelEvent::CLOSE, fd, 0, 0, 0});
     bool reserved = it->reserved;
     p.open.erase(it);
     sOpenCount.fetch_sub(1, std::memory_order_release);
     // Released under the lock: the number is free again only once it has
     // left the table. A forced number (say 0) is never really closed.
-    if (reserved) realClose(fd);
+    if (reserved)
+        realClose(fd);
     *result = 0;
     return true;
 }
 
 } // namespace internal
 
-void setPanelRequestListener(PanelRequestListener listener, void* cookie) {
+void setPanelRequestListener(PanelRequestListener listener, void* cookie)
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     p.listener = listener;
     p.cookie = cookie;
 }
 
-void setPanelPresent(bool present) {
+void setPanelPresent(bool present)
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     p.present = present;
 }
 
-void setPanelRejectsRequests(bool reject) {
+void setPanelRejectsRequests(bool reject)
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     p.rejects = reject;
 }
 
-void setPanelDescriptor(int fd) {
+void setPanelDescriptor(int fd)
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     p.forcedFd = fd < 0 ? -1 : fd;
 }
 
-std::vector<PanelEvent> panelEvents() {
+std::vector<PanelEvent> panelEvents()
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     return p.events;
 }
 
-std::vector<unsigned long> panelRequests() {
+std::vector<unsigned long> panelRequests()
+{
     std::vector<unsigned long> out;
     for (const PanelEvent& e : panelEvents())
-        if (e.kind == PanelEvent::IOCTL) out.push_back(e.request);
+        if (e.kind == PanelEvent::IOCTL)
+            out.push_back(e.request);
     return out;
 }
 
-void clearPanelEvents() {
+void clearPanelEvents()
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     p.events.clear();
 }
 
-int panelOpenDescriptors() {
+int panelOpenDescriptors()
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     return static_cast<int>(p.open.size());
 }
 
-void resetPanel() {
+void resetPanel()
+{
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
     // Descriptors still open stay known, so that closing them later works.

@@ -19,25 +19,30 @@ struct Log {
     std::mutex lock;
     // kCapacity slots, allocated once; pages never written cost nothing.
     Slot* slots = new Slot[kCapacity];
-    uint64_t written = 0;   // lines since the last clear
+    uint64_t written = 0; // lines since the last clear
     FILE* echo = nullptr;
 
-    Log() {
+    Log()
+    {
         const char* env = std::getenv("SLYR_LOG_ECHO");
-        if (env && std::strcmp(env, "1") == 0) echo = stderr;
+        if (env && std::strcmp(env, "1") == 0)
+            echo = stderr;
     }
 };
 
-Log& theLog() {
+Log& theLog()
+{
     // Never destroyed: layers and JVM threads may still log during exit.
     static Log* log = new Log;
     return *log;
 }
 
 // Copies at most max bytes of text and ends it; returns the length kept.
-size_t copyCut(char* to, const char* text, size_t max) {
+size_t copyCut(char* to, const char* text, size_t max)
+{
     size_t n = 0;
-    while (n < max && text[n] != '\0') ++n;
+    while (n < max && text[n] != '\0')
+        ++n;
     std::memcpy(to, text, n);
     to[n] = '\0';
     return n;
@@ -45,16 +50,19 @@ size_t copyCut(char* to, const char* text, size_t max) {
 
 } // namespace
 
-char priorityLetter(int priority) {
+char priorityLetter(int priority)
+{
     static const char letters[] = "??VDIWEFS";
     return priority >= 0 && priority <= ANDROID_LOG_SILENT ? letters[priority] : '?';
 }
 
-std::string Entry::logcat() const {
+std::string Entry::logcat() const
+{
     return std::string(1, priorityLetter(priority)) + "/" + tag + ": " + text;
 }
 
-std::vector<Entry> entries() {
+std::vector<Entry> entries()
+{
     Log& log = theLog();
     std::lock_guard<std::mutex> _l(log.lock);
     const uint64_t kept = log.written < kCapacity ? log.written : kCapacity;
@@ -67,26 +75,31 @@ std::vector<Entry> entries() {
     return out;
 }
 
-std::vector<Entry> entries(const std::string& tag) {
+std::vector<Entry> entries(const std::string& tag)
+{
     std::vector<Entry> out;
     for (Entry& e : entries())
-        if (e.tag == tag) out.push_back(std::move(e));
+        if (e.tag == tag)
+            out.push_back(std::move(e));
     return out;
 }
 
-uint64_t overwritten() {
+uint64_t overwritten()
+{
     Log& log = theLog();
     std::lock_guard<std::mutex> _l(log.lock);
     return log.written > kCapacity ? log.written - kCapacity : 0;
 }
 
-void clear() {
+void clear()
+{
     Log& log = theLog();
     std::lock_guard<std::mutex> _l(log.lock);
     log.written = 0;
 }
 
-void setEcho(FILE* stream) {
+void setEcho(FILE* stream)
+{
     Log& log = theLog();
     std::lock_guard<std::mutex> _l(log.lock);
     log.echo = stream;
@@ -94,14 +107,16 @@ void setEcho(FILE* stream) {
 
 } // namespace hostlog
 
-extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
+extern "C" int __android_log_print(int prio, const char* tag, const char* fmt, ...)
+{
     // Formatted once, outside the lock, cut as the phone's liblog cuts.
     char text[hostlog::kMaxText + 1];
     va_list ap;
     va_start(ap, fmt);
     const int n = std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    if (n < 0) text[0] = '\0';
+    if (n < 0)
+        text[0] = '\0';
 
     hostlog::Log& log = hostlog::theLog();
     std::lock_guard<std::mutex> _l(log.lock);

@@ -37,7 +37,10 @@ std::string hexRef(const void* ref);
 
 class BridgeTest : public ::testing::Test {
 protected:
-    explicit BridgeTest(const char* phone) : mPhone(phone) {}
+    explicit BridgeTest(const char* phone)
+        : mPhone(phone)
+    {
+    }
     void SetUp() override;
     void TearDown() override;
 
@@ -60,8 +63,8 @@ protected:
     // form tells "returned N" from "threw <exception>".
     jint open3D(jint on, jobject target, jobject lgTarget, jobject surface, bool flagA, bool flagB,
                 jobject classLoader);
-    std::string open3DOutcome(jint on, jobject target, jobject lgTarget, jobject surface, bool flagA, bool flagB,
-                              jobject classLoader);
+    std::string open3DOutcome(jint on, jobject target, jobject lgTarget, jobject surface,
+                              bool flagA, bool flagB, jobject classLoader);
     // Get3DBrand called from Java.
     jint detect(jobject classLoader);
     std::string text(jobject string);
@@ -78,7 +81,11 @@ protected:
     std::unique_ptr<hostdevice::ScopedRoot> root;
 
 private:
-    enum Result { INT, OBJECT, VOID };
+    enum Result {
+        INT,
+        OBJECT,
+        VOID
+    };
     jvalue call(Result result, const char* method, const char* signature, va_list args);
 
     const char* mPhone;

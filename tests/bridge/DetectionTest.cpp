@@ -18,7 +18,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines operator+(Lines a, const Lines& b) {
+Lines operator+(Lines a, const Lines& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -33,12 +34,14 @@ const Lines kHtcLoad = {kLoad + "com.htc.view.DisplaySetting)"};
 const Lines kLgLoad = {kLoad + "com.lge.real3d.Real3DController)"};
 const Lines kSharpLoad = {kLoad + "jp.co.sharp.android.stereo3dlcd.SurfaceController)"};
 const Lines kArchiveLoad = {
-    "DexClassLoader.<init>(/system/framework/stereo3dlcd.jar, /sdcard, null, PhoneClassLoader[PHONE])",
-    "DexClassLoader.loadClass(jp.co.sharp.android.stereo3dlcd.StereoDisplay)"};
+        "DexClassLoader.<init>(/system/framework/stereo3dlcd.jar, /sdcard, null, "
+        "PhoneClassLoader[PHONE])",
+        "DexClassLoader.loadClass(jp.co.sharp.android.stereo3dlcd.StereoDisplay)"};
 
 // The reference lines carry values that differ from run to run; they are
 // checked for being null or not and otherwise compared by shape.
-std::string shape(const std::string& line) {
+std::string shape(const std::string& line)
+{
     for (const char* prefix : {"IsZP(", "Sharp("}) {
         std::string p = prefix;
         if (line.compare(0, p.size(), p) == 0 && line.size() == p.size() + 9)
@@ -47,9 +50,11 @@ std::string shape(const std::string& line) {
     return line;
 }
 
-Lines shapes(const Lines& lines) {
+Lines shapes(const Lines& lines)
+{
     Lines out;
-    for (const std::string& l : lines) out.push_back(shape(l));
+    for (const std::string& l : lines)
+        out.push_back(shape(l));
     return out;
 }
 
@@ -67,14 +72,16 @@ protected:
     // Detects twice (the second call repeats the whole detection and gives
     // the same answer) from a known controller class, to see whether it
     // stays or is replaced.
-    void expectDetection(const Expected& e, jobject loader) {
+    void expectDetection(const Expected& e, jobject loader)
+    {
         jclass earlier = env->FindClass("java/lang/Runnable");
         ASSERT_NE(earlier, nullptr);
         Lines calls;
         for (const std::string& c : e.calls) {
             std::string phone = c;
             size_t at = phone.find("PHONE");
-            if (at != std::string::npos) phone.replace(at, 5, phoneName());
+            if (at != std::string::npos)
+                phone.replace(at, 5, phoneName());
             calls.push_back(phone);
         }
         for (int round = 0; round < 2; ++round) {
@@ -94,7 +101,8 @@ protected:
                 EXPECT_EQ(hostjvm::className(env, m_SurfaceController), e.controller);
                 EXPECT_EQ(env->GetObjectRefType(m_SurfaceController), JNIGlobalRefType);
             }
-            if (m_SurfaceController != nullptr) env->DeleteGlobalRef(m_SurfaceController);
+            if (m_SurfaceController != nullptr)
+                env->DeleteGlobalRef(m_SurfaceController);
             m_SurfaceController = nullptr;
         }
     }
@@ -102,11 +110,14 @@ protected:
     virtual std::string phoneName() const = 0;
 };
 
-#define BRIDGETEST_PHONE(Fixture, phone)                                                                      \
-    class Fixture : public Detection {                                                                        \
-    protected:                                                                                                \
-        Fixture() : Detection(phone) {}                                                                       \
-        std::string phoneName() const override { return phone; }                                             \
+#define BRIDGETEST_PHONE(Fixture, phone)                         \
+    class Fixture : public Detection {                           \
+    protected:                                                   \
+        Fixture()                                                \
+            : Detection(phone)                                   \
+        {                                                        \
+        }                                                        \
+        std::string phoneName() const override { return phone; } \
     }
 
 BRIDGETEST_PHONE(LyrPhone, "lyr");
@@ -125,59 +136,79 @@ BRIDGETEST_PHONE(LoaderFamiliesPhone, "loaders");
 
 const Lines kIsLyr2Found = {"IsLyr2 1", "IsLyr2 2", "IsLyr2 3", "IsLyr2 4"};
 
-TEST_F(LyrPhone, OwnSurfaceClassGivesFourBeforeAnyOtherProbe) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_LYR, nullptr, kIsLyr2Found, {}}, phoneLoader()));
+TEST_F(LyrPhone, OwnSurfaceClassGivesFourBeforeAnyOtherProbe)
+{
+    ASSERT_NO_FATAL_FAILURE(
+            expectDetection({BRAND3D_LYR, nullptr, kIsLyr2Found, {}}, phoneLoader()));
 }
 
-TEST_F(EverythingPhone, OwnSurfaceClassWinsOverEveryOtherFamily) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_LYR, nullptr, kIsLyr2Found, {}}, phoneLoader()));
+TEST_F(EverythingPhone, OwnSurfaceClassWinsOverEveryOtherFamily)
+{
+    ASSERT_NO_FATAL_FAILURE(
+            expectDetection({BRAND3D_LYR, nullptr, kIsLyr2Found, {}}, phoneLoader()));
 }
 
-TEST_F(Panel3dPhone, PanelViewClassGivesFourAndIsKept) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_LYR, "android.view.Panel3d", kFindClassMisses, kPanel3dLoad}, phoneLoader()));
+TEST_F(Panel3dPhone, PanelViewClassGivesFourAndIsKept)
+{
+    ASSERT_NO_FATAL_FAILURE(expectDetection(
+            {BRAND3D_LYR, "android.view.Panel3d", kFindClassMisses, kPanel3dLoad}, phoneLoader()));
 }
 
 const Lines kIsLyr2Miss = {"IsLyr2 1", "IsLyr2 2", "IsLyr2 3"};
 
-TEST_F(Mt6577Phone, SurfaceViewWithLayoutGivesSix) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_6577, nullptr, kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3"}, {}},
-                    phoneLoader()));
+TEST_F(Mt6577Phone, SurfaceViewWithLayoutGivesSix)
+{
+    ASSERT_NO_FATAL_FAILURE(expectDetection(
+            {BRAND3D_6577, nullptr, kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3"}, {}},
+            phoneLoader()));
 }
 
-TEST_F(Zp600Phone, SurfaceViewWithExtendedFlagsGivesSeven) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_ZP600, nullptr,
-                     kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3", "IsZP600 1", "IsZP600 2", "IsZP600 3",
-                                         "IsZP600 4"},
-                     {}},
-                    phoneLoader()));
+TEST_F(Zp600Phone, SurfaceViewWithExtendedFlagsGivesSeven)
+{
+    ASSERT_NO_FATAL_FAILURE(
+            expectDetection({BRAND3D_ZP600,
+                             nullptr,
+                             kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3", "IsZP600 1",
+                                                 "IsZP600 2", "IsZP600 3", "IsZP600 4"},
+                             {}},
+                            phoneLoader()));
 }
 
-TEST_F(BothSurfaceViewPhone, LayoutComesBeforeExtendedFlags) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_6577, nullptr, kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3"}, {}},
-                    phoneLoader()));
+TEST_F(BothSurfaceViewPhone, LayoutComesBeforeExtendedFlags)
+{
+    ASSERT_NO_FATAL_FAILURE(expectDetection(
+            {BRAND3D_6577, nullptr, kIsLyr2Miss + Lines{"Is6577 1", "Is6577 2", "Is6577 3"}, {}},
+            phoneLoader()));
 }
 
-TEST_F(ZpPhone, SurfaceWithLayerTypeGivesFiveAndIsKept) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_ZP, "android.view.Surface", kFindClassMisses + Lines{"IsZP(ref)"},
-                     kPanel3dLoad + kSurfaceLoad},
-                    phoneLoader()));
+TEST_F(ZpPhone, SurfaceWithLayerTypeGivesFiveAndIsKept)
+{
+    ASSERT_NO_FATAL_FAILURE(
+            expectDetection({BRAND3D_ZP, "android.view.Surface",
+                             kFindClassMisses + Lines{"IsZP(ref)"}, kPanel3dLoad + kSurfaceLoad},
+                            phoneLoader()));
 }
 
-TEST_F(HtcPhone, SurfaceWithoutLayerTypeGoesOnToHtc) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_HTC, "com.htc.view.DisplaySetting", kFindClassMisses + Lines{"IsZP(ref)"},
-                     kPanel3dLoad + kSurfaceLoad + kHtcLoad},
-                    phoneLoader()));
+TEST_F(HtcPhone, SurfaceWithoutLayerTypeGoesOnToHtc)
+{
+    ASSERT_NO_FATAL_FAILURE(expectDetection(
+            {BRAND3D_HTC, "com.htc.view.DisplaySetting", kFindClassMisses + Lines{"IsZP(ref)"},
+             kPanel3dLoad + kSurfaceLoad + kHtcLoad},
+            phoneLoader()));
 }
 
-TEST_F(HtcPhone, IsZPPrintsTheSurfaceClassItWasGiven) {
+TEST_F(HtcPhone, IsZPPrintsTheSurfaceClassItWasGiven)
+{
     // The line names the reference to the surface class that detection
     // kept at that point, before the HTC class replaced it.
     RecordingEnv recording(env);
-    EXPECT_EQ(Java_com_Norwil_Open3d_Get3DBrand(recording.env(), nullptr, phoneLoader()), BRAND3D_HTC);
+    EXPECT_EQ(Java_com_Norwil_Open3d_Get3DBrand(recording.env(), nullptr, phoneLoader()),
+              BRAND3D_HTC);
     m_env = env;
     std::string printed;
     for (const std::string& line : takeLog())
-        if (line.compare(0, 5, "IsZP(") == 0) printed = line;
+        if (line.compare(0, 5, "IsZP(") == 0)
+            printed = line;
     bool found = false;
     for (const JniCall& c : recording.calls("NewGlobalRef"))
         found |= printed == "IsZP(" + hexRef(c.result) + ")";
@@ -191,43 +222,56 @@ TEST_F(HtcPhone, IsZPPrintsTheSurfaceClassItWasGiven) {
     EXPECT_EQ(takeLog(), (Lines{"IsZP(" + hexRef(surface) + ")", "IsZP(00000000)"}));
 }
 
-TEST_F(LgDetection, ControllerClassGivesTwo) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_LG, "com.lge.real3d.Real3DController", kFindClassMisses + Lines{"IsZP(ref)"},
-                     kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad},
-                    phoneLoader()));
+TEST_F(LgDetection, ControllerClassGivesTwo)
+{
+    ASSERT_NO_FATAL_FAILURE(expectDetection(
+            {BRAND3D_LG, "com.lge.real3d.Real3DController", kFindClassMisses + Lines{"IsZP(ref)"},
+             kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad},
+            phoneLoader()));
 }
 
-TEST_F(SharpDetection, ControllerClassAndArchiveGiveThree) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_SHARP, "jp.co.sharp.android.stereo3dlcd.SurfaceController",
-                     kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
-                     kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad + kArchiveLoad},
-                    phoneLoader()));
+TEST_F(SharpDetection, ControllerClassAndArchiveGiveThree)
+{
+    ASSERT_NO_FATAL_FAILURE(expectDetection(
+            {BRAND3D_SHARP, "jp.co.sharp.android.stereo3dlcd.SurfaceController",
+             kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
+             kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad + kArchiveLoad},
+            phoneLoader()));
 }
 
-TEST_F(SharpDetection, MissingArchiveGivesZeroAndNoController) {
+TEST_F(SharpDetection, MissingArchiveGivesZeroAndNoController)
+{
     std::remove(hostdevice::hostPath("/system/framework/stereo3dlcd.jar").c_str());
     Expected e{BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
                kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad + kArchiveLoad};
     ASSERT_NO_FATAL_FAILURE(expectDetection(e, phoneLoader()));
 }
 
-TEST_F(SharpWithoutArchivePhone, ControllerClassAloneGivesZero) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
-                     kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad + kArchiveLoad},
-                    phoneLoader()));
+TEST_F(SharpWithoutArchivePhone, ControllerClassAloneGivesZero)
+{
+    ASSERT_NO_FATAL_FAILURE(expectDetection(
+            {BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(ref)"},
+             kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad + kArchiveLoad},
+            phoneLoader()));
 }
 
-TEST_F(NoThreeDPhone, NothingFoundGivesZero) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(null)"},
-                     kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad},
-                    phoneLoader()));
+TEST_F(NoThreeDPhone, NothingFoundGivesZero)
+{
+    ASSERT_NO_FATAL_FAILURE(
+            expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(ref)", "Sharp(null)"},
+                             kPanel3dLoad + kSurfaceLoad + kHtcLoad + kLgLoad + kSharpLoad},
+                            phoneLoader()));
 }
 
-TEST_F(NoThreeDPhone, NullClassLoaderGivesZeroAndPrintsNullReferences) {
-    ASSERT_NO_FATAL_FAILURE(expectDetection({BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(null)", "Sharp(null)"}, {}}, nullptr));
+TEST_F(NoThreeDPhone, NullClassLoaderGivesZeroAndPrintsNullReferences)
+{
+    ASSERT_NO_FATAL_FAILURE(expectDetection(
+            {BRAND3D_NONE, "", kFindClassMisses + Lines{"IsZP(null)", "Sharp(null)"}, {}},
+            nullptr));
 }
 
-TEST_F(NoThreeDPhone, FailedProbesLeaveNoExceptionPending) {
+TEST_F(NoThreeDPhone, FailedProbesLeaveNoExceptionPending)
+{
     // Class present, method missing (IsLyr2); class missing (Is6577, IsZP600).
     m_env = env;
     EXPECT_EQ(IsLyr2(), 0);
@@ -240,7 +284,8 @@ TEST_F(NoThreeDPhone, FailedProbesLeaveNoExceptionPending) {
     EXPECT_EQ(takeLog(), kFindClassMisses);
 }
 
-TEST_F(LyrPhone, IsLyrFindsTheSwitchOfTheClassItIsGiven) {
+TEST_F(LyrPhone, IsLyrFindsTheSwitchOfTheClassItIsGiven)
+{
     m_env = env;
     jclass surface = env->FindClass("android/view/Surface");
     jclass object = env->FindClass("java/lang/Object");
@@ -260,34 +305,41 @@ TEST_F(LyrPhone, IsLyrFindsTheSwitchOfTheClassItIsGiven) {
 // The families that the class loader finds, one after the other: each row
 // hides one more class from the loader, so the next family in the order
 // decides.
-TEST_F(LoaderFamiliesPhone, LoaderLookupsGoInTheirOrder) {
+TEST_F(LoaderFamiliesPhone, LoaderLookupsGoInTheirOrder)
+{
     struct Row {
         const char* hide;
         int brand;
         const char* controller;
     };
     const Row rows[] = {
-        {nullptr, BRAND3D_LYR, "android.view.Panel3d"},
-        {"android.view.Panel3d", BRAND3D_ZP, "android.view.Surface"},
-        {"android.view.Surface", BRAND3D_HTC, "com.htc.view.DisplaySetting"},
-        {"com.htc.view.DisplaySetting", BRAND3D_LG, "com.lge.real3d.Real3DController"},
-        {"com.lge.real3d.Real3DController", BRAND3D_SHARP, "jp.co.sharp.android.stereo3dlcd.SurfaceController"},
-        {"jp.co.sharp.android.stereo3dlcd.SurfaceController", BRAND3D_NONE, ""},
+            {nullptr, BRAND3D_LYR, "android.view.Panel3d"},
+            {"android.view.Panel3d", BRAND3D_ZP, "android.view.Surface"},
+            {"android.view.Surface", BRAND3D_HTC, "com.htc.view.DisplaySetting"},
+            {"com.htc.view.DisplaySetting", BRAND3D_LG, "com.lge.real3d.Real3DController"},
+            {"com.lge.real3d.Real3DController", BRAND3D_SHARP,
+             "jp.co.sharp.android.stereo3dlcd.SurfaceController"},
+            {"jp.co.sharp.android.stereo3dlcd.SurfaceController", BRAND3D_NONE, ""},
     };
     std::vector<std::string> hidden;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.hide ? std::string("hiding ") + row.hide : "nothing hidden");
-        if (row.hide) hidden.push_back(row.hide);
+        if (row.hide)
+            hidden.push_back(row.hide);
         hostjvm::resetCalls(env);
-        for (const std::string& h : hidden) hostjvm::throwOn(env, kLoad + h + ")");
+        for (const std::string& h : hidden)
+            hostjvm::throwOn(env, kLoad + h + ")");
         EXPECT_EQ(detect(phoneLoader()), row.brand);
-        if (*row.controller == '\0') EXPECT_EQ(m_SurfaceController, nullptr);
-        else EXPECT_EQ(hostjvm::className(env, m_SurfaceController), row.controller);
+        if (*row.controller == '\0')
+            EXPECT_EQ(m_SurfaceController, nullptr);
+        else
+            EXPECT_EQ(hostjvm::className(env, m_SurfaceController), row.controller);
         // The loader was asked for every hidden class, in order, and then
         // for the one that decided.
         Lines calls = hostjvm::takeCalls(env);
         ASSERT_GE(calls.size(), hidden.size());
-        for (size_t i = 0; i < hidden.size(); ++i) EXPECT_EQ(calls[i], kLoad + hidden[i] + ")");
+        for (size_t i = 0; i < hidden.size(); ++i)
+            EXPECT_EQ(calls[i], kLoad + hidden[i] + ")");
         takeLog();
     }
 }

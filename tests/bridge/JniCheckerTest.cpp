@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(JniChecker, WarnsOfACallWithAnExceptionPending) {
+TEST(JniChecker, WarnsOfACallWithAnExceptionPending)
+{
     std::string error;
     JNIEnv* env = hostjvm::start({"none", {}, ""}, &error);
     ASSERT_NE(env, nullptr) << error;

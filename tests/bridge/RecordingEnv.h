@@ -36,7 +36,8 @@ public:
     // Implementation detail of the forwarders.
     static RecordingEnv* of(JNIEnv* env);
     JNIEnv* real() const { return mReal; }
-    void note(const char* function, const void* arg, const void* result) {
+    void note(const char* function, const void* arg, const void* result)
+    {
         mCalls.push_back(JniCall{function, arg, result});
     }
 

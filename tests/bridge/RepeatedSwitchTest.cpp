@@ -28,7 +28,8 @@ namespace {
 
 // Bytes the process has allocated and not freed (the JVM's own native
 // memory included).
-long allocatedBytes() {
+long allocatedBytes()
+{
 #ifdef BRIDGETEST_ASAN
     return static_cast<long>(__sanitizer_get_current_allocated_bytes());
 #else
@@ -36,7 +37,8 @@ long allocatedBytes() {
 #endif
 }
 
-long residentBytes() {
+long residentBytes()
+{
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -45,26 +47,32 @@ long residentBytes() {
 
 class RepeatedSwitching : public BridgeTest {
 protected:
-    RepeatedSwitching() : BridgeTest("lyr") {}
+    RepeatedSwitching()
+        : BridgeTest("lyr")
+    {
+    }
 
     // Requests in rounds of a thousand, the log emptied after each.
-    int switchRepeatedly(int times, jobject surface) {
+    int switchRepeatedly(int times, jobject surface)
+    {
         int succeeded = 0;
         for (int done = 0; done < times; done += 1000) {
-            succeeded += callInt("switchRepeatedly", "(ILjava/lang/Object;Ljava/lang/Object;)I", 1000, surface,
-                                 phoneLoader());
+            succeeded += callInt("switchRepeatedly", "(ILjava/lang/Object;Ljava/lang/Object;)I",
+                                 1000, surface, phoneLoader());
             hostlog::clear();
         }
         return succeeded;
     }
 };
 
-TEST_F(RepeatedSwitching, HundredThousandRequestsKeepNothing) {
+TEST_F(RepeatedSwitching, HundredThousandRequestsKeepNothing)
+{
     const int kRequests = 100000;
     ASSERT_EQ(detect(phoneLoader()), BRAND3D_LYR);
     jobject surface = make("android.view.Surface");
     ASSERT_NE(surface, nullptr);
-    const std::vector<jclass> kinds = {env->FindClass("java/lang/Class"), env->GetObjectClass(surface)};
+    const std::vector<jclass> kinds = {env->FindClass("java/lang/Class"),
+                                       env->GetObjectClass(surface)};
 
     // A first round lets the JVM compile what it runs and the log reach
     // its size; the second must then cost nothing that stays.
@@ -75,9 +83,12 @@ TEST_F(RepeatedSwitching, HundredThousandRequestsKeepNothing) {
 
     ASSERT_EQ(switchRepeatedly(kRequests, surface), kRequests);
     long refsAfter = hostjvm::globalRefCount(kinds);
-    long allocatedGrowth = allocatedBytes() - allocated, residentGrowth = residentBytes() - resident;
-    std::printf("%d requests: global references %ld -> %ld, allocated %+ld bytes, resident %+ld bytes\n", kRequests,
-                refs, refsAfter, allocatedGrowth, residentGrowth);
+    long allocatedGrowth = allocatedBytes() - allocated,
+         residentGrowth = residentBytes() - resident;
+    std::printf(
+            "%d requests: global references %ld -> %ld, allocated %+ld bytes, resident %+ld "
+            "bytes\n",
+            kRequests, refs, refsAfter, allocatedGrowth, residentGrowth);
 
     EXPECT_EQ(refsAfter, refs);
     // A leak of even one small allocation per request would be several

@@ -17,9 +17,11 @@
 namespace {
 
 // Text of n bytes using every byte value 1..255 in turn (no NUL).
-std::string sampleText(size_t n, unsigned seed = 0) {
+std::string sampleText(size_t n, unsigned seed = 0)
+{
     std::string s;
-    for (size_t i = 0; i < n; ++i) s += static_cast<char>(1 + (i * 37 + seed * 11) % 255);
+    for (size_t i = 0; i < n; ++i)
+        s += static_cast<char>(1 + (i * 37 + seed * 11) % 255);
     return s;
 }
 
@@ -27,7 +29,8 @@ typedef char* (*Decoder)(const char*);
 const Decoder kDecoders[] = {decode, decode2, decode3, decode4};
 const char* const kDecoderNames[] = {"decode", "decode2", "decode3", "decode4"};
 
-TEST(Scrambler, RoundTripsThroughEveryDecoder) {
+TEST(Scrambler, RoundTripsThroughEveryDecoder)
+{
     // 11 and 22: the last pair uses key position 10; 99 fills the buffer.
     for (size_t n : {1, 10, 11, 12, 22, 99}) {
         for (unsigned seed = 0; seed < 3; ++seed) {
@@ -35,20 +38,25 @@ TEST(Scrambler, RoundTripsThroughEveryDecoder) {
             std::string scrambled = ecode(text.c_str());
             ASSERT_EQ(scrambled.size(), 2 * n) << "length " << n;
             for (size_t d = 0; d < 4; ++d)
-                EXPECT_EQ(kDecoders[d](scrambled.c_str()), text) << kDecoderNames[d] << ", length " << n;
+                EXPECT_EQ(kDecoders[d](scrambled.c_str()), text)
+                        << kDecoderNames[d] << ", length " << n;
         }
     }
 }
 
-TEST(Scrambler, EmptyTextIsTheEmptyString) {
+TEST(Scrambler, EmptyTextIsTheEmptyString)
+{
     EXPECT_STREQ(ecode(""), "");
-    for (Decoder d : kDecoders) EXPECT_STREQ(d(""), "");
+    for (Decoder d : kDecoders)
+        EXPECT_STREQ(d(""), "");
 }
 
-TEST(Scrambler, PairsAreLowerCaseWithSecondLettersFromQToZ) {
+TEST(Scrambler, PairsAreLowerCaseWithSecondLettersFromQToZ)
+{
     // Every byte value, at every key position.
     std::string text;
-    for (int b = 1; b < 256; ++b) text += static_cast<char>(b);
+    for (int b = 1; b < 256; ++b)
+        text += static_cast<char>(b);
     for (size_t start = 0; start < text.size(); start += 99) {
         std::string part = text.substr(start, 99);
         std::string scrambled = ecode(part.c_str());
@@ -59,7 +67,8 @@ TEST(Scrambler, PairsAreLowerCaseWithSecondLettersFromQToZ) {
     }
 }
 
-TEST(Scrambler, PairsStandInReverseOrderAndTheKeyRepeatsEvery11Bytes) {
+TEST(Scrambler, PairsStandInReverseOrderAndTheKeyRepeatsEvery11Bytes)
+{
     // The first pairs encode the last bytes, from key position 0 on, so a
     // text's scrambled form starts with that of its tail.
     std::string text = sampleText(40);
@@ -74,13 +83,15 @@ TEST(Scrambler, PairsStandInReverseOrderAndTheKeyRepeatsEvery11Bytes) {
     EXPECT_NE(same.substr(0, 2), same.substr(2, 2));
 }
 
-TEST(Scrambler, LettersCountDownFromZ) {
+TEST(Scrambler, LettersCountDownFromZ)
+{
     EXPECT_EQ(get16(0), 'z');
     EXPECT_EQ(get16(9), 'q');
     EXPECT_EQ(get16(25), 'a');
 }
 
-TEST(Scrambler, EachRoutineHasItsOwnBuffer) {
+TEST(Scrambler, EachRoutineHasItsOwnBuffer)
+{
     std::string a = ecode("android/view/Surface"), b = ecode("loadClass"), c = ecode("(I)V"),
                 d = ecode("<init>");
     const char* ra = decode(a.c_str());
@@ -99,7 +110,8 @@ TEST(Scrambler, EachRoutineHasItsOwnBuffer) {
     EXPECT_STREQ(ra, "loadClass");
 }
 
-TEST(Scrambler, InputBeyondTheLimitsIsTruncatedToWhatFits) {
+TEST(Scrambler, InputBeyondTheLimitsIsTruncatedToWhatFits)
+{
     // ecode keeps the first 99 bytes: 198 letters and the terminator.
     std::string longText = sampleText(150);
     std::string expected = ecode(longText.substr(0, 99).c_str());
@@ -118,27 +130,33 @@ TEST(Scrambler, InputBeyondTheLimitsIsTruncatedToWhatFits) {
         plain209 = block + plain209;
     }
     ASSERT_EQ(decode(scrambled209.substr(2 * 110).c_str()), plain209.substr(0, 99));
-    for (Decoder d : kDecoders) EXPECT_EQ(d(scrambled209.c_str()), plain209.substr(0, 199));
+    for (Decoder d : kDecoders)
+        EXPECT_EQ(d(scrambled209.c_str()), plain209.substr(0, 199));
     // An odd letter at the end is no pair and is ignored.
     std::string odd = ecode("odd") + std::string("k");
     EXPECT_STREQ(decode(odd.c_str()), "odd");
 }
 
-TEST(Scrambler, DecodersTakeAnyLettersWithoutHarm) {
+TEST(Scrambler, DecodersTakeAnyLettersWithoutHarm)
+{
     // Not made by the encoder: any bytes still decode to some text.
     std::string junk;
-    for (int i = 0; i < 600; ++i) junk += static_cast<char>(1 + (i * 53) % 255);
-    for (Decoder d : kDecoders) EXPECT_LE(std::strlen(d(junk.c_str())), 199u);
+    for (int i = 0; i < 600; ++i)
+        junk += static_cast<char>(1 + (i * 53) % 255);
+    for (Decoder d : kDecoders)
+        EXPECT_LE(std::strlen(d(junk.c_str())), 199u);
 }
 
-std::string readHostFile(const std::string& path) {
+std::string readHostFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-TEST(ScramblerDebugFile, RecordAppendsTextScrambledAndDecodedForms) {
+TEST(ScramblerDebugFile, RecordAppendsTextScrambledAndDecodedForms)
+{
     hostdevice::ScopedRoot root;
     ASSERT_TRUE(hostdevice::writeFile("/sdcard/lyr/open3d.txt", "old\n"));
     std::string scrambled = ecode("abc");
@@ -148,10 +166,12 @@ TEST(ScramblerDebugFile, RecordAppendsTextScrambledAndDecodedForms) {
     std::string file = readHostFile(hostdevice::hostPath("/sdcard/lyr/open3d.txt"));
     EXPECT_EQ(file, "old\n" + record);
     outecode("abc");
-    EXPECT_EQ(readHostFile(hostdevice::hostPath("/sdcard/lyr/open3d.txt")), "old\n" + record + record);
+    EXPECT_EQ(readHostFile(hostdevice::hostPath("/sdcard/lyr/open3d.txt")),
+              "old\n" + record + record);
 }
 
-TEST(ScramblerDebugFile, MissingDirectoryWritesNothing) {
+TEST(ScramblerDebugFile, MissingDirectoryWritesNothing)
+{
     hostdevice::ScopedRoot root;
     EXPECT_EQ(msg_Dbg("abc", 3), 0);
     EXPECT_EQ(outecode("abc"), 0);

@@ -20,21 +20,27 @@ namespace {
 
 class EndedThread : public BridgeTest {
 protected:
-    explicit EndedThread(const char* phone) : BridgeTest(phone) {}
+    explicit EndedThread(const char* phone)
+        : BridgeTest(phone)
+    {
+    }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         m_env = env;
         BridgeTest::TearDown();
     }
 
     // init on a thread of its own that then detaches and ends, so that
     // m_env names the environment of a thread that is gone.
-    void initOnEndedThread() {
+    void initOnEndedThread()
+    {
         JNIEnv* recorded = nullptr;
         std::thread worker([&] {
             JavaVM* vm = hostjvm::vm();
             void* attached = nullptr;
-            if (vm->AttachCurrentThread(&attached, nullptr) != JNI_OK) return;
+            if (vm->AttachCurrentThread(&attached, nullptr) != JNI_OK)
+                return;
             JNIEnv* workerEnv = static_cast<JNIEnv*>(attached);
             jmethodID init = workerEnv->GetStaticMethodID(driver, "init", "()I");
             workerEnv->CallStaticIntMethod(driver, init);
@@ -47,10 +53,13 @@ protected:
     }
 
     // The native method called by the JVM on this thread, as Java calls it.
-    jobject callNative(const char* method, jobject argument) {
-        jmethodID m = env->GetStaticMethodID(open3d, method, "(Ljava/lang/Object;)Ljava/lang/Object;");
+    jobject callNative(const char* method, jobject argument)
+    {
+        jmethodID m =
+                env->GetStaticMethodID(open3d, method, "(Ljava/lang/Object;)Ljava/lang/Object;");
         EXPECT_NE(m, nullptr);
-        if (m == nullptr) return nullptr;
+        if (m == nullptr)
+            return nullptr;
         jobject result = env->CallStaticObjectMethod(open3d, m, argument);
         EXPECT_EQ(takeException(), "");
         return result;
@@ -59,17 +68,24 @@ protected:
 
 class LgAfterThread : public EndedThread {
 protected:
-    LgAfterThread() : EndedThread("lg") {}
+    LgAfterThread()
+        : EndedThread("lg")
+    {
+    }
 };
 
 class SharpAfterThread : public EndedThread {
 protected:
-    SharpAfterThread() : EndedThread("sharp") {}
+    SharpAfterThread()
+        : EndedThread("sharp")
+    {
+    }
 };
 
 // With the recorded environment the JVM aborts the process ("Using JNIEnv
 // in the wrong thread").
-TEST_F(LgAfterThread, GetLGPlayUsesTheEnvironmentItIsGiven) {
+TEST_F(LgAfterThread, GetLGPlayUsesTheEnvironmentItIsGiven)
+{
     jobject loader = hostjvm::phoneLoader(env);
     ASSERT_NE(loader, nullptr);
     ASSERT_NO_FATAL_FAILURE(initOnEndedThread());
@@ -81,7 +97,8 @@ TEST_F(LgAfterThread, GetLGPlayUsesTheEnvironmentItIsGiven) {
     EXPECT_EQ(m_env, stale); // it records nothing
 }
 
-TEST_F(SharpAfterThread, GetShartObjectUsesTheEnvironmentItIsGiven) {
+TEST_F(SharpAfterThread, GetShartObjectUsesTheEnvironmentItIsGiven)
+{
     ASSERT_EQ(detect(phoneLoader()), BRAND3D_SHARP);
     hostjvm::takeCalls(env);
     ASSERT_NO_FATAL_FAILURE(initOnEndedThread());
@@ -93,19 +110,24 @@ TEST_F(SharpAfterThread, GetShartObjectUsesTheEnvironmentItIsGiven) {
     // Kept as a global reference, still valid on the next call.
     jobject second = callNative("GetShartObject", string("second view"));
     EXPECT_TRUE(env->IsSameObject(first, second));
-    EXPECT_EQ(hostjvm::takeCalls(env), std::vector<std::string>{"SurfaceController.<init>(first view)"});
+    EXPECT_EQ(hostjvm::takeCalls(env),
+              std::vector<std::string>{"SurfaceController.<init>(first view)"});
     callVoid("delobj", "()V");
 }
 
 class NotAFile : public BridgeTest {
 protected:
-    NotAFile() : BridgeTest("none") {}
+    NotAFile()
+        : BridgeTest("none")
+    {
+    }
 };
 
 // Opening a FIFO for reading waits for a writer; the probe must not. Run
 // on a thread of its own so that a hang fails the test instead of stalling
 // the suite (the FIFO is then opened for writing to let it go).
-TEST_F(NotAFile, IsPLRlyrOfAFifoDirectoryOrDeviceIsZeroWithoutBlocking) {
+TEST_F(NotAFile, IsPLRlyrOfAFifoDirectoryOrDeviceIsZeroWithoutBlocking)
+{
     ASSERT_TRUE(hostdevice::writeFile("/sdcard/dir/x", "01234567PLR "));
     const std::string fifo = hostdevice::hostPath("/sdcard/pipe.plr");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -115,10 +137,10 @@ TEST_F(NotAFile, IsPLRlyrOfAFifoDirectoryOrDeviceIsZeroWithoutBlocking) {
         std::string path;
     };
     const Case cases[] = {
-        {"FIFO without a writer", "/sdcard/pipe.plr"},
-        {"directory", "/sdcard/dir"},
-        {"character device", devicePath},
-        {"regular file beside them", "/sdcard/dir/x"},
+            {"FIFO without a writer", "/sdcard/pipe.plr"},
+            {"directory", "/sdcard/dir"},
+            {"character device", devicePath},
+            {"regular file beside them", "/sdcard/dir/x"},
     };
     const int expected[] = {0, 0, 0, 1};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -135,7 +157,8 @@ TEST_F(NotAFile, IsPLRlyrOfAFifoDirectoryOrDeviceIsZeroWithoutBlocking) {
             }
             JNIEnv* callerEnv = static_cast<JNIEnv*>(attached);
             jstring s = callerEnv->NewStringUTF(path.c_str());
-            jmethodID probe = callerEnv->GetStaticMethodID(driver, "isPLRlyr", "(Ljava/lang/String;)I");
+            jmethodID probe =
+                    callerEnv->GetStaticMethodID(driver, "isPLRlyr", "(Ljava/lang/String;)I");
             answer.set_value(callerEnv->CallStaticIntMethod(driver, probe, s));
             vm->DetachCurrentThread();
         });
@@ -143,7 +166,8 @@ TEST_F(NotAFile, IsPLRlyrOfAFifoDirectoryOrDeviceIsZeroWithoutBlocking) {
             ADD_FAILURE() << "IsPLRlyr blocked on " << path;
             int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             caller.join();
-            if (writer >= 0) close(writer);
+            if (writer >= 0)
+                close(writer);
             continue;
         }
         caller.join();

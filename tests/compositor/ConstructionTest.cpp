@@ -37,10 +37,10 @@ TEST(ConstructionTest, WithoutConfigurationFileSettingsAreZeroAndFourErrorsLogge
     EXPECT_TRUE(TestableSLyrSurfaceFlinger::mask(*f) != nullptr);
     EXPECT_FALSE(TestableSLyrSurfaceFlinger::hasConfigReader(*f));
     EXPECT_EQ((std::vector<std::string>{
-                  "[HALVORIX] Open file /system/etc/slyr.cfg failed!",
-                  "[HALVORIX] readKey Error key file handle",
-                  "[HALVORIX] readKey Error key file handle",
-                  "[HALVORIX] readKey Error key file handle",
+                      "[HALVORIX] Open file /system/etc/slyr.cfg failed!",
+                      "[HALVORIX] readKey Error key file handle",
+                      "[HALVORIX] readKey Error key file handle",
+                      "[HALVORIX] readKey Error key file handle",
               }),
               lines(ANDROID_LOG_ERROR));
     EXPECT_TRUE(lines(ANDROID_LOG_INFO).empty());
@@ -56,14 +56,20 @@ struct ConfigCase {
 TEST(ConstructionTest, SettingsAreReadInOrderAndLogged)
 {
     const ConfigCase cases[] = {
-        {"RowType=true\n", 0, 0, true, {"[HALVORIX] readBoolKey RowType is true"}},
-        {"OrienT=90\nOrienB=270\n", 90, 270, false,
-         {"[HALVORIX] readValueKey OrienT is 90", "[HALVORIX] readValueKey OrienB is 270"}},
-        // The file order does not matter; the reads' order does.
-        {"RowType=false\nOrienB=180\nOrienT=0\n", 0, 180, false,
-         {"[HALVORIX] readValueKey OrienT is 0", "[HALVORIX] readValueKey OrienB is 180",
-          "[HALVORIX] readBoolKey RowType is false"}},
-        {"", 0, 0, false, {}},
+            {"RowType=true\n", 0, 0, true, {"[HALVORIX] readBoolKey RowType is true"}},
+            {"OrienT=90\nOrienB=270\n",
+             90,
+             270,
+             false,
+             {"[HALVORIX] readValueKey OrienT is 90", "[HALVORIX] readValueKey OrienB is 270"}},
+            // The file order does not matter; the reads' order does.
+            {"RowType=false\nOrienB=180\nOrienT=0\n",
+             0,
+             180,
+             false,
+             {"[HALVORIX] readValueKey OrienT is 0", "[HALVORIX] readValueKey OrienB is 180",
+              "[HALVORIX] readBoolKey RowType is false"}},
+            {"", 0, 0, false, {}},
     };
     for (const ConfigCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -97,12 +103,12 @@ struct FormatCase {
 TEST(ConstructionTest, NormalLayersAreStereoLayersWithMappedFormats)
 {
     const FormatCase cases[] = {
-        {PIXEL_FORMAT_OPAQUE, PIXEL_FORMAT_RGBX_8888},
-        {PIXEL_FORMAT_TRANSLUCENT, PIXEL_FORMAT_RGBA_8888},
-        {PIXEL_FORMAT_TRANSPARENT, PIXEL_FORMAT_RGBA_8888},
-        {PIXEL_FORMAT_CUSTOM, PIXEL_FORMAT_CUSTOM},
-        {0, 0},
-        {PIXEL_FORMAT_RGB_565, PIXEL_FORMAT_RGB_565},
+            {PIXEL_FORMAT_OPAQUE, PIXEL_FORMAT_RGBX_8888},
+            {PIXEL_FORMAT_TRANSLUCENT, PIXEL_FORMAT_RGBA_8888},
+            {PIXEL_FORMAT_TRANSPARENT, PIXEL_FORMAT_RGBA_8888},
+            {PIXEL_FORMAT_CUSTOM, PIXEL_FORMAT_CUSTOM},
+            {0, 0},
+            {PIXEL_FORMAT_RGB_565, PIXEL_FORMAT_RGB_565},
     };
     Harness h;
     sp<Client> client = h.flinger()->createConnection();

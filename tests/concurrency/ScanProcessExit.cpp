@@ -22,7 +22,10 @@ using slyrtest::TestSurface;
 namespace {
 
 struct AtExit {
-    explicit AtExit(Harness* harness) : h(harness) {}
+    explicit AtExit(Harness* harness)
+        : h(harness)
+    {
+    }
 
     ~AtExit()
     {
@@ -33,7 +36,8 @@ struct AtExit {
         const bool switchedOff = hostdevice::panelRequests() == std::vector<unsigned long>{0x4801};
         h.reset();
         if (!gone || !switchedOff) {
-            std::fprintf(stderr, "at exit: layer %s, panel %s\n", gone ? "destroyed" : "still alive",
+            std::fprintf(stderr, "at exit: layer %s, panel %s\n",
+                         gone ? "destroyed" : "still alive",
                          switchedOff ? "switched off" : "not switched off once");
             _exit(1);
         }
@@ -58,7 +62,8 @@ int main()
         return 1;
     Harness::place(s, 0, 0, 64, 64);
     Harness::place(other, 100, 0, 64, 64);
-    if (h.sendStereoConfig(s, 1, 3, 0) != NO_ERROR || h.sendStereoConfig(other, 1, 0, 0) != NO_ERROR)
+    if (h.sendStereoConfig(s, 1, 3, 0) != NO_ERROR ||
+        h.sendStereoConfig(other, 1, 0, 0) != NO_ERROR)
         return 1;
     h.compose();
     h.flinger()->setLyrPanel();

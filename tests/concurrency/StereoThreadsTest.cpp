@@ -35,7 +35,11 @@ const int kFrames = 150;
 // thread has done its share, so that all kinds of work overlap to the end.
 class Overlap {
 public:
-    explicit Overlap(int threads) : mThreads(threads), mDone(0) {}
+    explicit Overlap(int threads)
+        : mThreads(threads)
+        , mDone(0)
+    {
+    }
 
     bool goOn(int i, int share)
     {
@@ -93,7 +97,7 @@ public:
         return mLive.empty() ? nullptr : mLive[rng() % mLive.size()];
     }
 
-    std::vector<sp<IBinder> > live()
+    std::vector<sp<IBinder>> live()
     {
         std::lock_guard<std::mutex> _l(mLock);
         return mLive;
@@ -101,12 +105,12 @@ public:
 
 private:
     std::mutex mLock;
-    std::vector<sp<IBinder> > mAll;
-    std::vector<sp<IBinder> > mLive;
+    std::vector<sp<IBinder>> mAll;
+    std::vector<sp<IBinder>> mLive;
 };
 
 [[nodiscard]] ::testing::AssertionResult makeSurface(const sp<Client>& client, SurfacePool* pool,
-                                                    std::mt19937& rng)
+                                                     std::mt19937& rng)
 {
     sp<LayerBaseClient> layer = client->createSurface(32, 32, PIXEL_FORMAT_RGBA_8888, 0);
     if (layer == 0)
@@ -223,13 +227,15 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         const ssize_t index = registry.indexOf(SLyrMask::StereoEntry(surface));
         EXPECT_EQ(wanted, index >= 0);
         if (index >= 0) {
-            EXPECT_EQ(static_cast<LayerBase*>(layer.get()), registry[size_t(index)].value.promote().get());
+            EXPECT_EQ(static_cast<LayerBase*>(layer.get()),
+                      registry[size_t(index)].value.promote().get());
         }
         if (!wanted || !visible(*layer))
             continue;
         anyVisible = true;
         sticky = sticky || stereo->mStickyPanel.load();
-        interleave = interleave || (stereo->mStereoOn.load() == 1 && stereo->mStereoType.load() == 3);
+        interleave =
+                interleave || (stereo->mStereoOn.load() == 1 && stereo->mStereoType.load() == 3);
     }
     EXPECT_EQ(anyVisible, flinger->isS3DLayerVisible_l());
     EXPECT_EQ(sticky, state.lastStickyState);

@@ -32,25 +32,32 @@ protected:
     hostdevice::ScopedRoot mRoot;
 };
 
-std::string readStream(FILE* f) {
+std::string readStream(FILE* f)
+{
     std::string out;
     char buf[64];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     std::fclose(f);
     return out;
 }
 
-std::string readDescriptor(int fd) {
+std::string readDescriptor(int fd)
+{
     std::string out;
     char buf[64];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<size_t>(n));
     close(fd);
     return out;
 }
 
-bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
+bool isOpen(int fd)
+{
+    return fcntl(fd, F_GETFD) != -1;
+}
 
 struct Opener {
     const char* name;
@@ -58,35 +65,38 @@ struct Opener {
 };
 
 const Opener kOpeners[] = {
-    {"open", [](const char* p, int f) { return open(p, f); }},
-    {"open64", [](const char* p, int f) { return open64(p, f); }},
-    {"__open_2", [](const char* p, int f) { return __open_2(p, f); }},
-    {"__open64_2", [](const char* p, int f) { return __open64_2(p, f); }},
+        {"open", [](const char* p, int f) { return open(p, f); }},
+        {"open64", [](const char* p, int f) { return open64(p, f); }},
+        {"__open_2", [](const char* p, int f) { return __open_2(p, f); }},
+        {"__open64_2", [](const char* p, int f) { return __open64_2(p, f); }},
 };
 
-TEST_F(DeviceTest, OnlyTheDevicePrefixesAreMapped) {
+TEST_F(DeviceTest, OnlyTheDevicePrefixesAreMapped)
+{
     const std::string& r = mRoot.path();
     struct Case {
         const char* device;
         std::string host;
     } cases[] = {
-        {"/system/etc/slyr.cfg", r + "/system/etc/slyr.cfg"},
-        {"/sdcard/lyr/open3d.txt", r + "/sdcard/lyr/open3d.txt"},
-        {"/data/local/tmp/x", r + "/data/local/tmp/x"},
-        {"/system", ""},
-        {"/systemx/etc", ""},
-        {"/dev/panel3d", ""},
-        {"/usr/lib/jvm/java-17/lib/modules", ""},
-        {"system/etc/slyr.cfg", ""},
-        {"", ""},
+            {"/system/etc/slyr.cfg", r + "/system/etc/slyr.cfg"},
+            {"/sdcard/lyr/open3d.txt", r + "/sdcard/lyr/open3d.txt"},
+            {"/data/local/tmp/x", r + "/data/local/tmp/x"},
+            {"/system", ""},
+            {"/systemx/etc", ""},
+            {"/dev/panel3d", ""},
+            {"/usr/lib/jvm/java-17/lib/modules", ""},
+            {"system/etc/slyr.cfg", ""},
+            {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(hostdevice::hostPath(c.device), c.host) << c.device;
+    for (const Case& c : cases)
+        EXPECT_EQ(hostdevice::hostPath(c.device), c.host) << c.device;
 
     hostdevice::setRoot(r + "///");
     EXPECT_EQ(hostdevice::root(), r);
 }
 
-TEST_F(DeviceTest, DeviceFilesAreReadAndWrittenInTheRoot) {
+TEST_F(DeviceTest, DeviceFilesAreReadAndWrittenInTheRoot)
+{
     ASSERT_TRUE(hostdevice::writeFile("/system/etc/slyr.cfg", "OrienT=90\n"));
     std::ifstream onHost(mRoot.path() + "/system/etc/slyr.cfg");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(onHost), {}), "OrienT=90\n");
@@ -127,7 +137,8 @@ TEST_F(DeviceTest, DeviceFilesAreReadAndWrittenInTheRoot) {
     EXPECT_EQ(errno, ENOENT);
 }
 
-TEST_F(DeviceTest, WithoutARootDevicePathsAreMissing) {
+TEST_F(DeviceTest, WithoutARootDevicePathsAreMissing)
+{
     hostdevice::setRoot("");
     errno = 0;
     EXPECT_EQ(std::fopen("/system/etc/slyr.cfg", "rb"), nullptr);
@@ -139,7 +150,8 @@ TEST_F(DeviceTest, WithoutARootDevicePathsAreMissing) {
     EXPECT_FALSE(hostdevice::writeFile("/system/etc/slyr.cfg", "x"));
 }
 
-TEST_F(DeviceTest, OtherPathsAndDescriptorsPassThrough) {
+TEST_F(DeviceTest, OtherPathsAndDescriptorsPassThrough)
+{
     std::string plain = mRoot.path() + "/plain.txt";
     std::ofstream(plain) << "host file";
     FILE* f = std::fopen(plain.c_str(), "r");
@@ -170,7 +182,8 @@ TEST_F(DeviceTest, OtherPathsAndDescriptorsPassThrough) {
     EXPECT_TRUE(hostdevice::panelEvents().empty());
 }
 
-TEST_F(DeviceTest, PanelRecordsOpenRequestsAndClose) {
+TEST_F(DeviceTest, PanelRecordsOpenRequestsAndClose)
+{
     for (const Opener& o : kOpeners) {
         SCOPED_TRACE(o.name);
         hostdevice::clearPanelEvents();
@@ -201,7 +214,8 @@ TEST_F(DeviceTest, PanelRecordsOpenRequestsAndClose) {
     }
 }
 
-TEST_F(DeviceTest, CallsFromSharedLibrariesAreServed) {
+TEST_F(DeviceTest, CallsFromSharedLibrariesAreServed)
+{
     ASSERT_TRUE(hostdevice::writeFile("/system/etc/slyr.cfg", "RowType=true\n"));
     void* loaded = dlopen(DEVICE_CALLER_LOADED, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(loaded, nullptr) << dlerror();
@@ -212,9 +226,9 @@ TEST_F(DeviceTest, CallsFromSharedLibrariesAreServed) {
         ReadFn read;
         PanelFn panel;
     } libraries[] = {
-        {"linked", deviceCallerRead, deviceCallerPanel},
-        {"loaded", reinterpret_cast<ReadFn>(dlsym(loaded, "deviceCallerRead")),
-         reinterpret_cast<PanelFn>(dlsym(loaded, "deviceCallerPanel"))},
+            {"linked", deviceCallerRead, deviceCallerPanel},
+            {"loaded", reinterpret_cast<ReadFn>(dlsym(loaded, "deviceCallerRead")),
+             reinterpret_cast<PanelFn>(dlsym(loaded, "deviceCallerPanel"))},
     };
     for (const Library& lib : libraries) {
         SCOPED_TRACE(lib.name);
@@ -231,7 +245,8 @@ TEST_F(DeviceTest, CallsFromSharedLibrariesAreServed) {
     dlclose(loaded);
 }
 
-TEST_F(DeviceTest, AbsentPanelFailsToOpen) {
+TEST_F(DeviceTest, AbsentPanelFailsToOpen)
+{
     hostdevice::setPanelPresent(false);
     for (const Opener& o : kOpeners) {
         errno = 0;
@@ -254,7 +269,8 @@ TEST_F(DeviceTest, AbsentPanelFailsToOpen) {
     EXPECT_EQ(close(fd), 0);
 }
 
-TEST_F(DeviceTest, RejectingPanelFailsRequestsButRecordsThem) {
+TEST_F(DeviceTest, RejectingPanelFailsRequestsButRecordsThem)
+{
     hostdevice::setPanelRejectsRequests(true);
     int fd = open("/dev/panel3d", O_RDWR);
     ASSERT_GE(fd, 0);
@@ -271,7 +287,8 @@ TEST_F(DeviceTest, RejectingPanelFailsRequestsButRecordsThem) {
     EXPECT_EQ(close(fd), 0);
 }
 
-TEST_F(DeviceTest, DescriptorZeroIsServedWithoutClosingStdin) {
+TEST_F(DeviceTest, DescriptorZeroIsServedWithoutClosingStdin)
+{
     if (!isOpen(0)) {
         int null = open("/dev/null", O_RDONLY);
         ASSERT_EQ(null, 0);
@@ -288,7 +305,8 @@ TEST_F(DeviceTest, DescriptorZeroIsServedWithoutClosingStdin) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].kind, PanelEvent::OPEN);
     EXPECT_EQ(events[2].kind, PanelEvent::CLOSE);
-    for (const PanelEvent& e : events) EXPECT_EQ(e.fd, 0);
+    for (const PanelEvent& e : events)
+        EXPECT_EQ(e.fd, 0);
 
     ASSERT_EQ(fstat(0, &after), 0) << "stdin must still be open";
     EXPECT_EQ(after.st_dev, before.st_dev);
@@ -306,7 +324,8 @@ TEST_F(DeviceTest, DescriptorZeroIsServedWithoutClosingStdin) {
     EXPECT_EQ(close(fd), 0);
 }
 
-TEST_F(DeviceTest, ForcedDescriptorCanBeOpenTwice) {
+TEST_F(DeviceTest, ForcedDescriptorCanBeOpenTwice)
+{
     hostdevice::setPanelDescriptor(900);
     int a = open("/dev/panel3d", O_RDWR);
     int b = open("/dev/panel3d", O_RDWR);

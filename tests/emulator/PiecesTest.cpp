@@ -19,24 +19,24 @@ namespace {
 
 struct BadArgs {
     std::vector<std::string> args;
-    const char* expected;   // a piece of the message
+    const char* expected; // a piece of the message
 };
 
 TEST(Options, RejectsBadInputWithAMessage)
 {
     const BadArgs cases[] = {
-        {{"--size", "480"}, "WxH"},
-        {{"--size", "480x"}, "WxH"},
-        {{"--size", "x800"}, "WxH"},
-        {{"--size", "0x800"}, "WxH"},
-        {{"--size", "-4x800"}, "WxH"},
-        {{"--size", "99999x2"}, "WxH"},
-        {{"--size", "48 0x800"}, "WxH"},
-        {{"--rotation", "45"}, "0, 90, 180 or 270"},
-        {{"--rotation", "-90"}, "0, 90, 180 or 270"},
-        {{"--rotation", "090"}, "0, 90, 180 or 270"},
-        {{"--rotation"}, "needs a value"},
-        {{"--frobnicate"}, "unknown option"},
+            {{"--size", "480"}, "WxH"},
+            {{"--size", "480x"}, "WxH"},
+            {{"--size", "x800"}, "WxH"},
+            {{"--size", "0x800"}, "WxH"},
+            {{"--size", "-4x800"}, "WxH"},
+            {{"--size", "99999x2"}, "WxH"},
+            {{"--size", "48 0x800"}, "WxH"},
+            {{"--rotation", "45"}, "0, 90, 180 or 270"},
+            {{"--rotation", "-90"}, "0, 90, 180 or 270"},
+            {{"--rotation", "090"}, "0, 90, 180 or 270"},
+            {{"--rotation"}, "needs a value"},
+            {{"--frobnicate"}, "unknown option"},
     };
     for (const BadArgs& c : cases) {
         Options options;
@@ -53,7 +53,7 @@ TEST(Options, TakesEveryOption)
     ASSERT_TRUE(parseOptions({"--config", "a.cfg", "--input", "b.png", "--size", "320x240",
                               "--rotation", "270", "--out", "pics", "--timings"},
                              &options, &error))
-        << error;
+            << error;
     EXPECT_EQ(options.config, "a.cfg");
     EXPECT_EQ(options.input, "b.png");
     EXPECT_EQ(options.width, 320);
@@ -82,7 +82,7 @@ Picture codedFrame(int w, int h)
 
 TEST(EyeViews, LinesAndBetweenTakeAlternateRowsOrColumns)
 {
-    const Picture frame = codedFrame(6, 5);   // odd height: last row has no partner
+    const Picture frame = codedFrame(6, 5); // odd height: last row has no partner
     const Picture rowLines = linesView(frame, true);
     const Picture rowBetween = betweenView(frame, true);
     const Picture colLines = linesView(frame, false);
@@ -117,8 +117,8 @@ TEST(TestCard, EveryPixelTellsItsView)
 
 TEST(Png, RoundTripKeepsPixelsAndOrientation)
 {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("slyr-png-" + std::to_string(::getpid()));
+    const auto dir =
+            std::filesystem::temp_directory_path() / ("slyr-png-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const Picture frame = codedFrame(7, 3);
     std::string error;
@@ -141,8 +141,9 @@ TEST(Png, RoundTripKeepsPixelsAndOrientation)
 // sRGB like every other picture's, not linear light.
 TEST(Png, SixteenBitPictureKeepsItsColours)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("slyr-16bit-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("slyr-16bit-" + std::to_string(::getpid()) + ".png"))
+                                     .string();
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

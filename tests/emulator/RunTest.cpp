@@ -45,8 +45,7 @@ protected:
 
     Result run(const std::string& args)
     {
-        const std::string command =
-            std::string(SLYR_EMULATOR) + " " + args + " 2>&1";
+        const std::string command = std::string(SLYR_EMULATOR) + " " + args + " 2>&1";
         Result r;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -118,11 +117,11 @@ TEST_F(EmulatorRun, TourFollowsTheRoadOfOneRequest)
 
     // Interleave off at boot, on with the stereo request, off again when
     // the application asks for a single view; nothing more when it leaves.
-    EXPECT_EQ(panelRequests(r.output),
-              (std::vector<std::string>{"0x4801", "0x4800", "0x4801"}))
-        << r.output;
+    EXPECT_EQ(panelRequests(r.output), (std::vector<std::string>{"0x4801", "0x4800", "0x4801"}))
+            << r.output;
     EXPECT_NE(r.output.find("I/SLyrSurfaceFlinger: [HALVORIX] readValueKey OrienT is 90"),
-              std::string::npos) << r.output;
+              std::string::npos)
+            << r.output;
     EXPECT_NE(r.output.find("Get3DBrand answered 4"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("E/com_Norwil_Open3d: "), std::string::npos) << r.output;
 
@@ -164,15 +163,17 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
     ASSERT_TRUE(writePng((mDir / "in.png").string(), input, &error)) << error;
 
     const Result r = run("--config " + (mDir / "slyr.cfg").string() + " --input " +
-                         (mDir / "in.png").string() + " --rotation 90 --size 320x200 --timings --out " + out());
+                         (mDir / "in.png").string() +
+                         " --rotation 90 --size 320x200 --timings --out " + out());
     ASSERT_EQ(r.status, 0) << r.output;
     for (const char* part : {"jvm-start", "gl-setup", "drawing", "png-writing", "total"})
-        EXPECT_TRUE(std::regex_search(r.output, std::regex(std::string("\ntiming ") + part +
-                                                           " [0-9]+\\.[0-9]{6}\n")))
-            << part << "\n" << r.output;
+        EXPECT_TRUE(std::regex_search(
+                r.output, std::regex(std::string("\ntiming ") + part + " [0-9]+\\.[0-9]{6}\n")))
+                << part << "\n"
+                << r.output;
     // One orientation: the steps are boot, on, single and off.
-    for (const char* file : {"01-boot-frame.png", "02-on-frame.png", "03-single-frame.png",
-                             "04-off-frame.png"})
+    for (const char* file :
+         {"01-boot-frame.png", "02-on-frame.png", "03-single-frame.png", "04-off-frame.png"})
         EXPECT_TRUE(fs::exists(mDir / "out" / file)) << file;
     const Picture frame = picture("02-on-frame.png");
     EXPECT_EQ(frame.width, 320);
@@ -195,26 +196,26 @@ TEST_F(EmulatorRun, BadInputGetsAMessageAndAnExitStatus)
     fs::create_directories(mDir / "folder");
     ASSERT_EQ(0, ::mkfifo((mDir / "fifo").c_str(), 0600));
     const BadRun cases[] = {
-        {"--size 4097x16", 2, "from 1 to 4096"},
-        {"--size 16x8192", 2, "from 1 to 4096"},
-        {"--config DIR/folder", 1, "is not a regular file"},
-        {"--config DIR/fifo", 1, "is not a regular file"},
-        {"--input DIR/fifo", 1, "is not a regular file"},
-        {"--config /dev/zero", 1, "is not a regular file"},
-        {"--input /dev/zero", 1, "is not a regular file"},
-        {"--config /proc/self/mem", 1, "cannot read the configuration"},
-        {"--config DIR/big.cfg", 1, "is larger than 65536 bytes"},
-        {"--config ''", 2, "--config needs a file name"},
-        {"--input ''", 2, "--input needs a file name"},
-        {"--panel diagonal", 2, "--panel wants rows"},
-        {"--panel rows:0", 2, "--panel wants rows"},
-        {"--scenario nope", 2, "--scenario wants tour, sticky"},
-        {"--input /nonexistent/picture.png", 1, "cannot open /nonexistent/picture.png"},
-        {"--input BROKEN", 1, "is not a readable PNG picture"},
-        {"--config /nonexistent/slyr.cfg", 1, "cannot read the configuration"},
-        {"--size 480by800", 2, "--size wants WxH"},
-        {"--rotation 45", 2, "--rotation wants 0, 90, 180 or 270"},
-        {"--bogus", 2, "unknown option"},
+            {"--size 4097x16", 2, "from 1 to 4096"},
+            {"--size 16x8192", 2, "from 1 to 4096"},
+            {"--config DIR/folder", 1, "is not a regular file"},
+            {"--config DIR/fifo", 1, "is not a regular file"},
+            {"--input DIR/fifo", 1, "is not a regular file"},
+            {"--config /dev/zero", 1, "is not a regular file"},
+            {"--input /dev/zero", 1, "is not a regular file"},
+            {"--config /proc/self/mem", 1, "cannot read the configuration"},
+            {"--config DIR/big.cfg", 1, "is larger than 65536 bytes"},
+            {"--config ''", 2, "--config needs a file name"},
+            {"--input ''", 2, "--input needs a file name"},
+            {"--panel diagonal", 2, "--panel wants rows"},
+            {"--panel rows:0", 2, "--panel wants rows"},
+            {"--scenario nope", 2, "--scenario wants tour, sticky"},
+            {"--input /nonexistent/picture.png", 1, "cannot open /nonexistent/picture.png"},
+            {"--input BROKEN", 1, "is not a readable PNG picture"},
+            {"--config /nonexistent/slyr.cfg", 1, "cannot read the configuration"},
+            {"--size 480by800", 2, "--size wants WxH"},
+            {"--rotation 45", 2, "--rotation wants 0, 90, 180 or 270"},
+            {"--bogus", 2, "unknown option"},
     };
     for (const BadRun& c : cases) {
         std::string args = c.args;
@@ -255,7 +256,7 @@ Picture markedInput()
     for (int y = 0; y < input.height; ++y)
         for (int x = 0; x < input.width; ++x) {
             const bool left = x < 32;
-            const bool marker = (x % 32) < 8 && y >= 32;   // GL rows: top rows last
+            const bool marker = (x % 32) < 8 && y >= 32; // GL rows: top rows last
             input.at(x, y) = left ? (marker ? rgba(250, 200, 30) : rgba(220, 30, 30))
                                   : (marker ? rgba(30, 200, 250) : rgba(30, 30, 220));
         }
@@ -291,9 +292,10 @@ TEST_F(EmulatorRun, EachEyeSeesItsOwnViewUprightAsThePhoneIsHeld)
         View left, right;
         const char* words;
     } cases[] = {
-        {"matching", "", View::First, View::Second, "left eye: the left view, right eye: the right view"},
-        {"OrienT and OrienB exchanged", " --config " + (mDir / "swapped.cfg").string(),
-         View::Second, View::First, "views exchanged"},
+            {"matching", "", View::First, View::Second,
+             "left eye: the left view, right eye: the right view"},
+            {"OrienT and OrienB exchanged", " --config " + (mDir / "swapped.cfg").string(),
+             View::Second, View::First, "views exchanged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,24 +349,24 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
         const char* step;
         V requests;
     } cases[] = {
-        {"sticky", "on", V{"0x4800"}},
-        {"sticky", "sticky", V{"0x3020"}},
-        {"sticky", "off", V{"0x4801"}},   // the sticky control stays on
-        {"sticky", "exit", V{"0x3088"}},
-        {"killed", "on", V{"0x4800"}},
-        {"killed", "killed", V{"0x4801"}},
-        {"late-panel", "boot", V{}},
-        {"late-panel", "panel-appears", V{"0x4801"}},
-        {"late-panel", "on", V{"0x4800"}},
-        {"covered", "covered", V{"0x4801"}},
-        {"covered", "uncovered", V{"0x4800"}},
-        {"columns", "on", V{"0x4800"}},
-        {"columns", "rot180", V{}},
-        {"columns", "off", V{"0x4801"}},
+            {"sticky", "on", V{"0x4800"}},
+            {"sticky", "sticky", V{"0x3020"}},
+            {"sticky", "off", V{"0x4801"}}, // the sticky control stays on
+            {"sticky", "exit", V{"0x3088"}},
+            {"killed", "on", V{"0x4800"}},
+            {"killed", "killed", V{"0x4801"}},
+            {"late-panel", "boot", V{}},
+            {"late-panel", "panel-appears", V{"0x4801"}},
+            {"late-panel", "on", V{"0x4800"}},
+            {"covered", "covered", V{"0x4801"}},
+            {"covered", "uncovered", V{"0x4800"}},
+            {"columns", "on", V{"0x4800"}},
+            {"columns", "rot180", V{}},
+            {"columns", "off", V{"0x4801"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(stepRequests(r.output, c.scenario, c.step), c.requests)
-            << c.scenario << " " << c.step;
+                << c.scenario << " " << c.step;
 
     auto at = [&](const char* scenario, const char* file) {
         return picture(std::string(scenario) + "/" + file);
@@ -386,12 +388,17 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
     const Picture covered = at("covered", "03-covered-frame.png");
     ASSERT_FALSE(covered.empty());
     EXPECT_EQ(covered.at(100, 100), rgba(128, 128, 128));
-    EXPECT_TRUE(interleaved(at("covered", "04-uncovered-frame.png"), true, View::First, View::Second));
+    EXPECT_TRUE(
+            interleaved(at("covered", "04-uncovered-frame.png"), true, View::First, View::Second));
     // Columns, upright and upside down: each eye its own view.
     EXPECT_TRUE(interleaved(at("columns", "02-on-frame.png"), false, View::First, View::Second));
     for (const char* step : {"02-on", "03-rot180"}) {
-        EXPECT_TRUE(allFrom(at("columns", (std::string(step) + "-left-eye.png").c_str()), View::First)) << step;
-        EXPECT_TRUE(allFrom(at("columns", (std::string(step) + "-right-eye.png").c_str()), View::Second)) << step;
+        EXPECT_TRUE(
+                allFrom(at("columns", (std::string(step) + "-left-eye.png").c_str()), View::First))
+                << step;
+        EXPECT_TRUE(allFrom(at("columns", (std::string(step) + "-right-eye.png").c_str()),
+                            View::Second))
+                << step;
     }
     for (const char* name : {"tour", "sticky", "killed", "late-panel", "covered", "columns"})
         EXPECT_TRUE(fs::exists(mDir / "out" / name / "index.html")) << name;

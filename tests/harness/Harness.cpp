@@ -103,7 +103,8 @@ TestSurface Harness::createSurface(uint32_t w, uint32_t h, PixelFormat format, u
 
 TestSurface Harness::createPlainSurface(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
 {
-    return make(w, h, format, (flags & ~uint32_t(Client::eFXSurfaceMask)) | Client::eFXSurfacePlain);
+    return make(w, h, format,
+                (flags & ~uint32_t(Client::eFXSurfaceMask)) | Client::eFXSurfacePlain);
 }
 
 TestSurface Harness::createSideBySide(uint32_t w, uint32_t h, uint32_t left, uint32_t right,
@@ -152,8 +153,8 @@ void Harness::destroy(TestSurface& s)
         return ::testing::AssertionFailure() << "no surface to fill";
     const status_t err = layer->postBuffer(pixels, w, h);
     if (err != NO_ERROR)
-        return ::testing::AssertionFailure() << "buffer of " << w << " x " << h
-                                             << " not posted: " << err;
+        return ::testing::AssertionFailure()
+               << "buffer of " << w << " x " << h << " not posted: " << err;
     return ::testing::AssertionSuccess();
 }
 

@@ -45,9 +45,9 @@ TEST_P(LineRasterTest, IntegerLinesLandOnTheRowOrColumnTheyName)
     clearTo(kBlack);
     drawShorts(GL_LINES, rows, kWhite);
     const int lastRow = (s.h / 2) * 2 - 2;
-    EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, s.w, s.h}, [&](int, int y) {
-        return y % 2 == 0 && y <= lastRow ? kWhite : kBlack;
-    })) << "horizontal lines on " << s.w << "x" << s.h;
+    EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, s.w, s.h},
+                          [&](int, int y) { return y % 2 == 0 && y <= lastRow ? kWhite : kBlack; }))
+            << "horizontal lines on " << s.w << "x" << s.h;
 
     std::vector<GLshort> columns;
     for (int x = 0; x + 1 < s.w; x += 2)
@@ -55,9 +55,10 @@ TEST_P(LineRasterTest, IntegerLinesLandOnTheRowOrColumnTheyName)
     clearTo(kBlack);
     drawShorts(GL_LINES, columns, kWhite);
     const int lastColumn = (s.w / 2) * 2 - 2;
-    EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, s.w, s.h}, [&](int x, int) {
-        return x % 2 == 0 && x <= lastColumn ? kWhite : kBlack;
-    })) << "vertical lines on " << s.w << "x" << s.h;
+    EXPECT_TRUE(
+            probeEach(Image(surface), Rect{0, 0, s.w, s.h},
+                      [&](int x, int) { return x % 2 == 0 && x <= lastColumn ? kWhite : kBlack; }))
+            << "vertical lines on " << s.w << "x" << s.h;
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, LineRasterTest,
@@ -71,11 +72,10 @@ TEST(SurfaceTest, IntegerRectanglesCoverExactlyTheirPixels)
     hostgl::Surface surface(64, 48);
     surface.makeCurrent();
     const Rect cases[] = {
-        {0, 0, 1, 1},     // bottom-left pixel: origin at the bottom
-        {63, 47, 1, 1},   // top-right pixel
-        {0, 0, 64, 48},   // the whole surface
-        {3, 5, 7, 4},
-        {10, 20, 1, 28},  // touching the top edge
+            {0, 0, 1, 1},                    // bottom-left pixel: origin at the bottom
+            {63, 47, 1, 1},                  // top-right pixel
+            {0, 0, 64, 48},                  // the whole surface
+            {3, 5, 7, 4},   {10, 20, 1, 28}, // touching the top edge
     };
     for (const Rect& r : cases) {
         clearTo(kBlack);
@@ -83,9 +83,13 @@ TEST(SurfaceTest, IntegerRectanglesCoverExactlyTheirPixels)
                    {GLshort(r.x), GLshort(r.y), GLshort(r.x + r.w), GLshort(r.y),
                     GLshort(r.x + r.w), GLshort(r.y + r.h), GLshort(r.x), GLshort(r.y + r.h)},
                    kRed);
-        EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, 64, 48}, [&](int x, int y) {
-            return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h ? kRed : kBlack;
-        })) << "rectangle (" << r.x << ", " << r.y << ") " << r.w << "x" << r.h;
+        EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, 64, 48},
+                              [&](int x, int y) {
+                                  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h
+                                                 ? kRed
+                                                 : kBlack;
+                              }))
+                << "rectangle (" << r.x << ", " << r.y << ") " << r.w << "x" << r.h;
     }
 }
 
@@ -115,8 +119,8 @@ TEST(SurfaceTest, NearestTexturedQuadsSampleTheirOwnTexel)
 
     const struct {
         const char* name;
-        GLfloat uRight;   // texture u at the right edge
-        int scale;        // display pixels per texel in x
+        GLfloat uRight; // texture u at the right edge
+        int scale;      // display pixels per texel in x
     } cases[] = {{"1:1", 1.0f, 1}, {"left half stretched", 0.5f, 2}};
     for (const auto& c : cases) {
         clearTo(kBlack);

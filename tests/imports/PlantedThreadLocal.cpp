@@ -7,7 +7,8 @@ struct Counter {
 };
 int Counter::sDestroyed = 0;
 
-extern "C" int plantedNext() {
+extern "C" int plantedNext()
+{
     static thread_local Counter counter;
     return ++counter.value;
 }

@@ -2,10 +2,13 @@
 // phone's C++ runtime does not have.
 #include <vector>
 
-extern "C" int plantedSum(int n) {
+extern "C" int plantedSum(int n)
+{
     std::vector<int> values;
-    for (int i = 0; i < n; ++i) values.push_back(i);
+    for (int i = 0; i < n; ++i)
+        values.push_back(i);
     int sum = 0;
-    for (int v : values) sum += v;
+    for (int v : values)
+        sum += v;
     return sum;
 }

@@ -40,15 +40,24 @@ const uint32_t kRot270 = Transform::ROT_270;
 
 // What a pixel of a layer shows when a coded buffer of bufferWidth columns
 // is drawn over it at its own size.
-enum class Shows { Left, Right, Whole, Nothing };
+enum class Shows {
+    Left,
+    Right,
+    Whole,
+    Nothing
+};
 
 const char* name(Shows s)
 {
     switch (s) {
-    case Shows::Left: return "left half";
-    case Shows::Right: return "right half";
-    case Shows::Whole: return "whole buffer";
-    case Shows::Nothing: return "nothing";
+    case Shows::Left:
+        return "left half";
+    case Shows::Right:
+        return "right half";
+    case Shows::Whole:
+        return "whole buffer";
+    case Shows::Nothing:
+        return "nothing";
     }
     return "?";
 }
@@ -56,12 +65,16 @@ const char* name(Shows s)
 uint32_t shown(Shows s, int column, int row, int bufferWidth)
 {
     switch (s) {
-    case Shows::Left: return codedTexel(column / 2, row);
-    case Shows::Right: return codedTexel(bufferWidth / 2 + column / 2, row);
-    case Shows::Whole: return codedTexel(column, row);
-    case Shows::Nothing: break;
+    case Shows::Left:
+        return codedTexel(column / 2, row);
+    case Shows::Right:
+        return codedTexel(bufferWidth / 2 + column / 2, row);
+    case Shows::Whole:
+        return codedTexel(column, row);
+    case Shows::Nothing:
+        break;
     }
-    return kBlack;   // the composition's clear colour
+    return kBlack; // the composition's clear colour
 }
 
 // A layer of w x h at (x, y), display coordinates from the top-left.
@@ -86,8 +99,8 @@ struct StereoConfig {
 
     std::string text() const
     {
-        return "OrienT=" + std::to_string(orienT) + "\nOrienB=" + std::to_string(orienB)
-               + "\nRowType=" + (rowType ? "true" : "false") + "\n";
+        return "OrienT=" + std::to_string(orienT) + "\nOrienB=" + std::to_string(orienB) +
+               "\nRowType=" + (rowType ? "true" : "false") + "\n";
     }
 };
 
@@ -104,7 +117,10 @@ public:
     int width() { return display()->getWidth(); }
     int height() { return display()->getHeight(); }
     slyrtest::Rect all() { return slyrtest::Rect{0, 0, width(), height()}; }
-    DisplayFrame frame(uint32_t orientation) { return DisplayFrame(orientation, width(), height()); }
+    DisplayFrame frame(uint32_t orientation)
+    {
+        return DisplayFrame(orientation, width(), height());
+    }
     // A full-screen layer as the display at orientation lays it out.
     Placement fullScreen(uint32_t orientation)
     {
@@ -120,8 +136,10 @@ public:
     {
         *out = createSurface(uint32_t(at.w), uint32_t(at.h), format, flags);
         if (out->stereo() == nullptr)
-            return ::testing::AssertionFailure() << "no stereo surface of " << at.w << " x " << at.h;
-        const ::testing::AssertionResult filled = fill(*out, pixels, uint32_t(at.w), uint32_t(at.h));
+            return ::testing::AssertionFailure()
+                   << "no stereo surface of " << at.w << " x " << at.h;
+        const ::testing::AssertionResult filled =
+                fill(*out, pixels, uint32_t(at.w), uint32_t(at.h));
         if (!filled)
             return filled;
         place(*out, at.x, at.y, uint32_t(at.w), uint32_t(at.h));
@@ -157,17 +175,17 @@ struct SingleCase {
 TEST(StereoLayerTest, SingleViewStretchesOneHalfOverTheLayer)
 {
     const SingleCase cases[] = {
-        {"(1, 0, 0) unrotated", 1, 0, 0, kRot0, Shows::Left},
-        {"(1, 0, 0) at 90", 1, 0, 0, kRot90, Shows::Left},
-        {"(1, 0, 0) at 180", 1, 0, 0, kRot180, Shows::Left},
-        {"(1, 0, 0) at 270", 1, 0, 0, kRot270, Shows::Left},
-        {"(1, 0, 1) swaps", 1, 0, 1, kRot90, Shows::Right},
-        {"(1, 0, 2) does not swap", 1, 0, 2, kRot90, Shows::Left},
-        {"(2, 0, 0) is not on: base drawing", 2, 0, 0, kRot90, Shows::Whole},
-        {"(2, 3, 0) is not on even interleaved", 2, 3, 0, kRot90, Shows::Whole},
-        {"(0, 0, 0) plain layer", 0, 0, 0, kRot0, Shows::Whole},
-        {"(1, 3, 0) at an orientation not configured", 1, 3, 0, kRot0, Shows::Left},
-        {"(1, 3, 1) at an orientation not configured", 1, 3, 1, kRot180, Shows::Right},
+            {"(1, 0, 0) unrotated", 1, 0, 0, kRot0, Shows::Left},
+            {"(1, 0, 0) at 90", 1, 0, 0, kRot90, Shows::Left},
+            {"(1, 0, 0) at 180", 1, 0, 0, kRot180, Shows::Left},
+            {"(1, 0, 0) at 270", 1, 0, 0, kRot270, Shows::Left},
+            {"(1, 0, 1) swaps", 1, 0, 1, kRot90, Shows::Right},
+            {"(1, 0, 2) does not swap", 1, 0, 2, kRot90, Shows::Left},
+            {"(2, 0, 0) is not on: base drawing", 2, 0, 0, kRot90, Shows::Whole},
+            {"(2, 3, 0) is not on even interleaved", 2, 3, 0, kRot90, Shows::Whole},
+            {"(0, 0, 0) plain layer", 0, 0, 0, kRot0, Shows::Whole},
+            {"(1, 3, 0) at an orientation not configured", 1, 3, 0, kRot0, Shows::Left},
+            {"(1, 3, 1) at an orientation not configured", 1, 3, 1, kRot180, Shows::Right},
     };
     Scene scene(kPortraitPair);
     const Placement at = {40, 61, 200, 100};
@@ -179,10 +197,14 @@ TEST(StereoLayerTest, SingleViewStretchesOneHalfOverTheLayer)
         ASSERT_TRUE(scene.composeAt(c.orientation));
         const Image image = scene.image();
         const DisplayFrame frame = scene.frame(c.orientation);
-        EXPECT_TRUE(probeEach(image, scene.all(), [&](int x, int y) {
-            int column, row;
-            return at.locate(frame, x, y, &column, &row) ? shown(c.shows, column, row, at.w) : kBlack;
-        })) << "expected the " << name(c.shows);
+        EXPECT_TRUE(probeEach(image, scene.all(),
+                              [&](int x, int y) {
+                                  int column, row;
+                                  return at.locate(frame, x, y, &column, &row)
+                                                 ? shown(c.shows, column, row, at.w)
+                                                 : kBlack;
+                              }))
+                << "expected the " << name(c.shows);
         EXPECT_EQ(0, scene.mask().mCoordsCount) << "no stencil work";
     }
 }
@@ -226,8 +248,8 @@ TEST_P(InterleaveTest, ViewsLandOnAndBetweenTheLines)
     };
     ASSERT_TRUE(scene.composeAt(c.orientation));
     EXPECT_TRUE(probeEach(scene.image(), scene.all(), expected))
-        << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
-        << " between them";
+            << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
+            << " between them";
 
     // The next frame draws the same from the geometry already built.
     const GlCallScope gl;
@@ -237,28 +259,75 @@ TEST_P(InterleaveTest, ViewsLandOnAndBetweenTheLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orientations, InterleaveTest,
-    ::testing::Values(
-        InterleaveCase{"rows at OrienT 90", {90, 270, true}, 0, kRot90, Shows::Left, Shows::Right},
-        InterleaveCase{"rows at OrienB 270", {90, 270, true}, 0, kRot270, Shows::Right, Shows::Left},
-        InterleaveCase{"columns at OrienT 90", {90, 270, false}, 0, kRot90, Shows::Left, Shows::Right},
-        InterleaveCase{"columns at OrienB 270", {90, 270, false}, 0, kRot270, Shows::Right, Shows::Left},
-        InterleaveCase{"swapped at OrienT", {90, 270, true}, 1, kRot90, Shows::Right, Shows::Left},
-        InterleaveCase{"swap 2 is not swapped", {90, 270, true}, 2, kRot90, Shows::Left, Shows::Right},
-        InterleaveCase{"OrienB 180 is code 3", {90, 180, true}, 0, kRot180, Shows::Right, Shows::Left},
-        InterleaveCase{"OrienB 45 is code 3", {90, 45, true}, 0, kRot180, Shows::Right, Shows::Left},
-        InterleaveCase{"OrienT 45 is code 0", {45, 270, true}, 0, kRot0, Shows::Left, Shows::Right},
-        InterleaveCase{"OrienT 180 is code 3", {180, 270, true}, 0, kRot180, Shows::Left, Shows::Right},
-        // Both views go onto the lines, the second last; nothing of the
-        // layer between them.
-        InterleaveCase{"OrienT and OrienB both 0", {0, 0, true}, 0, kRot0, Shows::Right, Shows::Nothing}),
-    [](const ::testing::TestParamInfo<InterleaveCase>& info) {
-        std::string n;
-        for (const char* p = info.param.name; *p; ++p)
-            if (std::isalnum(static_cast<unsigned char>(*p)))
-                n += *p;
-        return n;
-    });
+        Orientations, InterleaveTest,
+        ::testing::Values(
+                InterleaveCase{
+                        "rows at OrienT 90", {90, 270, true}, 0, kRot90, Shows::Left, Shows::Right},
+                InterleaveCase{"rows at OrienB 270",
+                               {90, 270, true},
+                               0,
+                               kRot270,
+                               Shows::Right,
+                               Shows::Left},
+                InterleaveCase{"columns at OrienT 90",
+                               {90, 270, false},
+                               0,
+                               kRot90,
+                               Shows::Left,
+                               Shows::Right},
+                InterleaveCase{"columns at OrienB 270",
+                               {90, 270, false},
+                               0,
+                               kRot270,
+                               Shows::Right,
+                               Shows::Left},
+                InterleaveCase{
+                        "swapped at OrienT", {90, 270, true}, 1, kRot90, Shows::Right, Shows::Left},
+                InterleaveCase{"swap 2 is not swapped",
+                               {90, 270, true},
+                               2,
+                               kRot90,
+                               Shows::Left,
+                               Shows::Right},
+                InterleaveCase{"OrienB 180 is code 3",
+                               {90, 180, true},
+                               0,
+                               kRot180,
+                               Shows::Right,
+                               Shows::Left},
+                InterleaveCase{"OrienB 45 is code 3",
+                               {90, 45, true},
+                               0,
+                               kRot180,
+                               Shows::Right,
+                               Shows::Left},
+                InterleaveCase{"OrienT 45 is code 0",
+                               {45, 270, true},
+                               0,
+                               kRot0,
+                               Shows::Left,
+                               Shows::Right},
+                InterleaveCase{"OrienT 180 is code 3",
+                               {180, 270, true},
+                               0,
+                               kRot180,
+                               Shows::Left,
+                               Shows::Right},
+                // Both views go onto the lines, the second last; nothing of the
+                // layer between them.
+                InterleaveCase{"OrienT and OrienB both 0",
+                               {0, 0, true},
+                               0,
+                               kRot0,
+                               Shows::Right,
+                               Shows::Nothing}),
+        [](const ::testing::TestParamInfo<InterleaveCase>& info) {
+            std::string n;
+            for (const char* p = info.param.name; *p; ++p)
+                if (std::isalnum(static_cast<unsigned char>(*p)))
+                    n += *p;
+            return n;
+        });
 
 // The pattern belongs to the panel: a layer starting at an odd panel row
 // (column) still has its first view on the panel's even rows (columns),
@@ -271,10 +340,10 @@ TEST(StereoLayerTest, InterleavePatternIsAnchoredToTheDisplay)
         bool rowType;
         Placement at;
     } cases[] = {
-        {"rows, from odd panel row 559", true, {41, 61, 200, 100}},
-        {"rows, from even panel row 560", true, {40, 61, 200, 100}},
-        {"columns, from odd panel column 319", false, {33, 61, 200, 100}},
-        {"columns, from even panel column 318", false, {33, 62, 200, 100}},
+            {"rows, from odd panel row 559", true, {41, 61, 200, 100}},
+            {"rows, from even panel row 560", true, {40, 61, 200, 100}},
+            {"columns, from odd panel column 319", false, {33, 61, 200, 100}},
+            {"columns, from even panel column 318", false, {33, 62, 200, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,28 +373,32 @@ TEST(StereoLayerTest, LayersAboveAnInterleavedLayerDrawWhole)
     stereo.stereo()->setLyrConfig(1, 3, 0);
     const Placement at = {11, 13, 50, 40};
     TestSurface opaque;
-    ASSERT_TRUE(scene.add(&opaque, at, std::vector<uint32_t>(50 * 40, kGreen), PIXEL_FORMAT_OPAQUE));
+    ASSERT_TRUE(
+            scene.add(&opaque, at, std::vector<uint32_t>(50 * 40, kGreen), PIXEL_FORMAT_OPAQUE));
     ASSERT_TRUE(scene.composeAt(kRot90));
     const Image image = scene.image();
-    EXPECT_TRUE(probeRect(image, scene.frame(kRot90).toPanel(slyrtest::Rect{at.x, at.y, at.w, at.h}),
-                          kGreen));
+    EXPECT_TRUE(probeRect(
+            image, scene.frame(kRot90).toPanel(slyrtest::Rect{at.x, at.y, at.w, at.h}), kGreen));
     EXPECT_NE(0, scene.mask().mCoordsCount) << "the stereo layer was not interleaved";
 }
 
 // ---- colour, blending ----
 
 struct Rgba {
-    double r, g, b, a;   // 0..1
+    double r, g, b, a; // 0..1
 };
 
 Rgba unpack(uint32_t c)
 {
-    return {(c & 0xff) / 255.0, (c >> 8 & 0xff) / 255.0, (c >> 16 & 0xff) / 255.0, (c >> 24) / 255.0};
+    return {(c & 0xff) / 255.0, (c >> 8 & 0xff) / 255.0, (c >> 16 & 0xff) / 255.0,
+            (c >> 24) / 255.0};
 }
 
 uint32_t pack(const Rgba& c)
 {
-    auto byte = [](double v) { return uint32_t(std::lround(std::fmin(1.0, std::fmax(0.0, v)) * 255)); };
+    auto byte = [](double v) {
+        return uint32_t(std::lround(std::fmin(1.0, std::fmax(0.0, v)) * 255));
+    };
     return rgba(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
@@ -337,23 +410,23 @@ TEST(StereoLayerTest, ColourAndBlendingFollowAlphaOpacityAndPremultiplication)
         PixelFormat format;
         uint32_t flags;
         uint8_t alpha;
-        uint32_t texel;   // of the left half
+        uint32_t texel; // of the left half
         bool blends;
-        bool premultipliedFactor;   // source factor ONE, else SRC_ALPHA
-        bool modulates;             // colour (a, a, a, a) or (1, 1, 1, a) times the texel
+        bool premultipliedFactor; // source factor ONE, else SRC_ALPHA
+        bool modulates;           // colour (a, a, a, a) or (1, 1, 1, a) times the texel
     } cases[] = {
-        {"opaque, alpha 255: no blending", PIXEL_FORMAT_OPAQUE, 0, 255, rgba(200, 100, 50, 64), false,
-         true, false},
-        {"translucent premultiplied, alpha 255", PIXEL_FORMAT_TRANSLUCENT, 0, 255,
-         rgba(100, 50, 25, 128), true, true, false},
-        {"premultiplied, alpha 128", PIXEL_FORMAT_TRANSLUCENT, 0, 128, rgba(100, 50, 25, 128), true,
-         true, true},
-        {"opaque, alpha 128 blends", PIXEL_FORMAT_OPAQUE, 0, 128, rgba(200, 100, 50, 255), true, true,
-         true},
-        {"not premultiplied, alpha 255", PIXEL_FORMAT_TRANSLUCENT, Client::eNonPremultiplied, 255,
-         rgba(200, 100, 50, 128), true, false, false},
-        {"not premultiplied, alpha 128", PIXEL_FORMAT_TRANSLUCENT, Client::eNonPremultiplied, 128,
-         rgba(200, 100, 50, 128), true, false, true},
+            {"opaque, alpha 255: no blending", PIXEL_FORMAT_OPAQUE, 0, 255, rgba(200, 100, 50, 64),
+             false, true, false},
+            {"translucent premultiplied, alpha 255", PIXEL_FORMAT_TRANSLUCENT, 0, 255,
+             rgba(100, 50, 25, 128), true, true, false},
+            {"premultiplied, alpha 128", PIXEL_FORMAT_TRANSLUCENT, 0, 128, rgba(100, 50, 25, 128),
+             true, true, true},
+            {"opaque, alpha 128 blends", PIXEL_FORMAT_OPAQUE, 0, 128, rgba(200, 100, 50, 255), true,
+             true, true},
+            {"not premultiplied, alpha 255", PIXEL_FORMAT_TRANSLUCENT, Client::eNonPremultiplied,
+             255, rgba(200, 100, 50, 128), true, false, false},
+            {"not premultiplied, alpha 128", PIXEL_FORMAT_TRANSLUCENT, Client::eNonPremultiplied,
+             128, rgba(200, 100, 50, 128), true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,8 +435,8 @@ TEST(StereoLayerTest, ColourAndBlendingFollowAlphaOpacityAndPremultiplication)
         ASSERT_TRUE(scene.add(&under, {0, 0, 64, 32}, std::vector<uint32_t>(64 * 32, background),
                               PIXEL_FORMAT_OPAQUE));
         TestSurface surface;
-        ASSERT_TRUE(scene.add(&surface, {8, 8, 32, 16}, sideBySide(32, 16, c.texel, kRed),
-                              c.format, c.flags));
+        ASSERT_TRUE(scene.add(&surface, {8, 8, 32, 16}, sideBySide(32, 16, c.texel, kRed), c.format,
+                              c.flags));
         surface.layer->setAlpha(c.alpha);
         surface.stereo()->setLyrConfig(1, 0, 0);
 
@@ -386,7 +459,7 @@ TEST(StereoLayerTest, ColourAndBlendingFollowAlphaOpacityAndPremultiplication)
         ASSERT_TRUE(scene.composeAt(kRot0));
         const Image image = scene.image();
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{8, 8, 32, 16}, pack(out), 2))
-            << "expected " << describe(pack(out));
+                << "expected " << describe(pack(out));
         EXPECT_TRUE(probePixel(image, 7, 7, background)) << "outside the layer";
     }
 }
@@ -399,7 +472,7 @@ TEST(StereoLayerTest, ColourAndBlendingFollowAlphaOpacityAndPremultiplication)
 TEST(StereoLayerTest, CropSplitsAtHalfItsRightEdge)
 {
     const Placement layer = {10, 20, 240, 100};
-    const android::Rect crop(80, 0, 240, 100);   // u from 1/3 to 1; split at 1/2
+    const android::Rect crop(80, 0, 240, 100); // u from 1/3 to 1; split at 1/2
     const Placement drawn = {layer.x + 80, layer.y, 160, 100};
     const struct {
         const char* name;
@@ -407,8 +480,8 @@ TEST(StereoLayerTest, CropSplitsAtHalfItsRightEdge)
         int firstTexel;
         double texelsPerPixel;
     } cases[] = {
-        {"left view: texels 80 to 119", 0, 80, 40.0 / 160},
-        {"right view: texels 120 to 239", 1, 120, 120.0 / 160},
+            {"left view: texels 80 to 119", 0, 80, 40.0 / 160},
+            {"right view: texels 120 to 239", 1, 120, 120.0 / 160},
     };
     Scene scene(kPortraitPair);
     TestSurface surface;
@@ -434,19 +507,21 @@ TEST(StereoLayerTest, ComposerHooksAskForGlCompositionWhileStereoIsOn)
 {
     const std::vector<std::string> base = {"setDefaultState", "setFrame", "setVisibleRegionScreen",
                                            "setBuffer"};
-    const std::vector<std::string> skipped = {"setDefaultState", "setFrame", "setSkip(1)",
+    const std::vector<std::string> skipped = {"setDefaultState",        "setFrame",  "setSkip(1)",
                                               "setVisibleRegionScreen", "setBuffer", "setSkip(1)"};
     const struct {
         uint32_t on, type, swap;
         const std::vector<std::string>* calls;
     } cases[] = {
-        {1, 0, 0, &skipped}, {1, 3, 1, &skipped}, {0, 3, 0, &base}, {2, 3, 0, &base}, {0, 0, 0, &base},
+            {1, 0, 0, &skipped}, {1, 3, 1, &skipped}, {0, 3, 0, &base},
+            {2, 3, 0, &base},    {0, 0, 0, &base},
     };
     Scene scene(kPortraitPair, 64, 32);
     TestSurface surface;
     ASSERT_TRUE(scene.add(&surface, {0, 0, 16, 8}, codedBuffer(16, 8), PIXEL_FORMAT_OPAQUE));
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.on) + ", " + std::to_string(c.type) + ", " + std::to_string(c.swap));
+        SCOPED_TRACE(std::to_string(c.on) + ", " + std::to_string(c.type) + ", " +
+                     std::to_string(c.swap));
         surface.stereo()->setLyrConfig(c.on, c.type, c.swap);
         scene.compose();
         HWComposer::HWCLayerInterface hwc;
@@ -474,12 +549,12 @@ TEST(StereoLayerTest, SettingsAreLoggedAndAStereoLayerResetsItselfWhenDestroyed)
         const char* logged;
         bool resets;
     } cases[] = {
-        {1, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 1,3,0", true},
-        {0, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,3,0", true},
-        {1, 0, 1, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 1,0,1", true},
-        {2, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 2,3,0", true},
-        {0, 0, 1, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,0,1", false},
-        {2, 2, 2, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 2,2,2", false},
+            {1, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 1,3,0", true},
+            {0, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,3,0", true},
+            {1, 0, 1, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 1,0,1", true},
+            {2, 3, 0, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 2,3,0", true},
+            {0, 0, 1, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,0,1", false},
+            {2, 2, 2, "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 2,2,2", false},
     };
     Scene scene(kPortraitPair, 64, 32);
     for (const auto& c : cases) {
@@ -512,7 +587,7 @@ TEST(StereoLayerTest, SettingsAndDestructionBringThePanelUpToDate)
     const unsigned long kInterleaveOn = 0x4800, kInterleaveOff = 0x4801;
     const struct {
         const char* name;
-        bool destroy;   // else set (0, 0, 0)
+        bool destroy; // else set (0, 0, 0)
     } cases[] = {{"set to (0, 0, 0)", false}, {"destroyed", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -557,8 +632,8 @@ TEST(StereoLayerTest, DestroyingAnInterleavedTypeLayerThatIsOffReevaluatesThePan
         std::vector<unsigned long> atDestruction;
         std::vector<std::string> log;
     } cases[] = {
-        {"(0, 3, 0)", 3, {kStickyOff}, {"[HALVORIX] setLyrConfig 0,0,0"}},
-        {"(0, 0, 0) is not reset", 0, {}, {}},
+            {"(0, 3, 0)", 3, {kStickyOff}, {"[HALVORIX] setLyrConfig 0,0,0"}},
+            {"(0, 0, 0) is not reset", 0, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -582,8 +657,9 @@ TEST(StereoLayerTest, DestroyingAnInterleavedTypeLayerThatIsOffReevaluatesThePan
         // Either way the frame after it finds the panel off.
         hostdevice::clearPanelEvents();
         scene.compose();
-        const std::vector<unsigned long> next =
-            c.atDestruction.empty() ? std::vector<unsigned long>{kStickyOff} : std::vector<unsigned long>{};
+        const std::vector<unsigned long> next = c.atDestruction.empty()
+                                                        ? std::vector<unsigned long>{kStickyOff}
+                                                        : std::vector<unsigned long>{};
         EXPECT_EQ(next, hostdevice::panelRequests());
     }
 }
@@ -600,12 +676,12 @@ TEST(StereoLayerTest, OrienT270AndOrienB90InterleaveAtTheirCodesOnly)
         bool interleaved;
         Shows onLines, between;
     } cases[] = {
-        {"rows at OrienT 270 (code 7)", true, kRot270, true, Shows::Left, Shows::Right},
-        {"rows at OrienB 90 (code 4)", true, kRot90, true, Shows::Right, Shows::Left},
-        {"columns at OrienT 270 (code 7)", false, kRot270, true, Shows::Left, Shows::Right},
-        {"columns at OrienB 90 (code 4)", false, kRot90, true, Shows::Right, Shows::Left},
-        {"unrotated: one view", true, kRot0, false, Shows::Left, Shows::Left},
-        {"at 180: one view", false, kRot180, false, Shows::Left, Shows::Left},
+            {"rows at OrienT 270 (code 7)", true, kRot270, true, Shows::Left, Shows::Right},
+            {"rows at OrienB 90 (code 4)", true, kRot90, true, Shows::Right, Shows::Left},
+            {"columns at OrienT 270 (code 7)", false, kRot270, true, Shows::Left, Shows::Right},
+            {"columns at OrienB 90 (code 4)", false, kRot90, true, Shows::Right, Shows::Left},
+            {"unrotated: one view", true, kRot0, false, Shows::Left, Shows::Left},
+            {"at 180: one view", false, kRot180, false, Shows::Left, Shows::Left},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -616,14 +692,16 @@ TEST(StereoLayerTest, OrienT270AndOrienB90InterleaveAtTheirCodesOnly)
         surface.stereo()->setLyrConfig(1, 3, 0);
         ASSERT_TRUE(scene.composeAt(c.orientation));
         const DisplayFrame frame = scene.frame(c.orientation);
-        EXPECT_TRUE(probeEach(scene.image(), scene.all(), [&](int x, int y) {
-            int column, row;
-            if (!at.locate(frame, x, y, &column, &row))
-                return kBlack;
-            const bool onLine = (c.rowType ? y : x) % 2 == 0;
-            return shown(onLine ? c.onLines : c.between, column, row, at.w);
-        })) << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
-            << " between them";
+        EXPECT_TRUE(probeEach(scene.image(), scene.all(),
+                              [&](int x, int y) {
+                                  int column, row;
+                                  if (!at.locate(frame, x, y, &column, &row))
+                                      return kBlack;
+                                  const bool onLine = (c.rowType ? y : x) % 2 == 0;
+                                  return shown(onLine ? c.onLines : c.between, column, row, at.w);
+                              }))
+                << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
+                << " between them";
         EXPECT_EQ(c.interleaved, scene.mask().mCoordsCount != 0);
     }
 }
@@ -637,7 +715,7 @@ TEST(StereoLayerTest, InterleavedLayerOnTwoDisplaysOfDifferentSizes)
     scene.addDisplay(90, 75);
     const Placement at = {3, 0, 80, 60};
     TestSurface surface;
-        ASSERT_TRUE(scene.addCoded(&surface, at));
+    ASSERT_TRUE(scene.addCoded(&surface, at));
     surface.stereo()->setLyrConfig(1, 3, 0);
     ASSERT_TRUE(scene.setOrientation(kRot90, 0));
     ASSERT_TRUE(scene.setOrientation(kRot270, 1));

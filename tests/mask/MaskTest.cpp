@@ -36,7 +36,8 @@ bool onLine(int x, int y, int64_t height, int64_t width, bool rowType)
 // when a layer is drawn: vertex array on, scissor on.
 class Display {
 public:
-    Display(int w, int h) : surface(w, h)
+    Display(int w, int h)
+        : surface(w, h)
     {
         surface.makeCurrent();
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -98,8 +99,14 @@ void drawThrough(SLyrMask& mask, bool onLines, uint32_t colour)
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const GLfloat quad[] = {0, 0, GLfloat(viewport[2]), 0, GLfloat(viewport[2]), GLfloat(viewport[3]),
-                            0, GLfloat(viewport[3])};
+    const GLfloat quad[] = {0,
+                            0,
+                            GLfloat(viewport[2]),
+                            0,
+                            GLfloat(viewport[2]),
+                            GLfloat(viewport[3]),
+                            0,
+                            GLfloat(viewport[3])};
     glColor4ub(colour & 0xff, colour >> 8 & 0xff, colour >> 16 & 0xff, colour >> 24);
     glVertexPointer(2, GL_FLOAT, 0, quad);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
@@ -118,8 +125,8 @@ void PrintTo(const PatternCase& c, std::ostream* os)
 
 std::string name(const ::testing::TestParamInfo<PatternCase>& info)
 {
-    return std::to_string(info.param.w) + "x" + std::to_string(info.param.h)
-           + (info.param.rowType ? "Rows" : "Columns");
+    return std::to_string(info.param.w) + "x" + std::to_string(info.param.h) +
+           (info.param.rowType ? "Rows" : "Columns");
 }
 
 class MaskPatternTest : public ::testing::TestWithParam<PatternCase> {};
@@ -149,7 +156,8 @@ TEST_P(MaskPatternTest, StencilHoldsOneExactlyOnTheLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, MaskPatternTest,
-                         ::testing::Values(PatternCase{480, 800, true}, PatternCase{480, 800, false},
+                         ::testing::Values(PatternCase{480, 800, true},
+                                           PatternCase{480, 800, false},
                                            PatternCase{800, 480, true}, PatternCase{481, 801, true},
                                            PatternCase{481, 801, false}, PatternCase{7, 5, true},
                                            PatternCase{7, 5, false}, PatternCase{2, 3, false}),
@@ -191,10 +199,10 @@ TEST(MaskTest, LeavesTheGlStateItPromisesWhateverCameBefore)
         GLuint boundBuffer;
         GLsizei scissorWidth;
     } cases[] = {
-        {"composition defaults", true, false, true, 0, 0, 64},
-        {"scissor off, stencil on", false, true, true, 0xff, 0, 64},
-        {"colour writes off, a buffer bound", true, false, false, 0, other, 64},
-        {"small scissor box", true, false, true, 0, 0, 3},
+            {"composition defaults", true, false, true, 0, 0, 64},
+            {"scissor off, stencil on", false, true, true, 0xff, 0, 64},
+            {"colour writes off, a buffer bound", true, false, false, 0, other, 64},
+            {"small scissor box", true, false, true, 0, 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +253,7 @@ TEST(MaskTest, RedrawnPatternReplacesThePreviousOne)
     EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 1, 1,
                              [&](int x, int y) { return d.isMarked(x, y, false); }));
 
-    mask.setupCoords(10, 40, true);   // a smaller display on the same surface
+    mask.setupCoords(10, 40, true); // a smaller display on the same surface
     mask.drawStencil();
     EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 1, 1,
                              [](int x, int y) { return onLine(x, y, 10, 40, true); }));
@@ -260,12 +268,12 @@ TEST(MaskTest, DimensionsBelowTwoMarkNothing)
         int32_t height, width;
         bool rowType;
     } cases[] = {
-        {"width 1, columns", 16, 1, false},
-        {"height 1, rows", 1, 16, true},
-        {"height 0, rows", 0, 16, true},
-        {"negative height, rows", -4, 16, true},
-        {"most negative width, columns", 16, INT32_MIN, false},
-        {"fresh mask, (0, 0, rows)", 0, 0, true},
+            {"width 1, columns", 16, 1, false},
+            {"height 1, rows", 1, 16, true},
+            {"height 0, rows", 0, 16, true},
+            {"negative height, rows", -4, 16, true},
+            {"most negative width, columns", 16, INT32_MIN, false},
+            {"fresh mask, (0, 0, rows)", 0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +289,8 @@ TEST(MaskTest, DimensionsBelowTwoMarkNothing)
         EXPECT_EQ(0, mask.mCoordsCount);
         mask.drawStencil();
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-        EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 0, 1, [](int, int) { return true; }));
+        EXPECT_TRUE(
+                probeStencil(d.surface, d.all(), GL_EQUAL, 0, 1, [](int, int) { return true; }));
     }
 }
 
@@ -295,11 +304,11 @@ TEST(MaskTest, DimensionsBeyondSixteenBitsStillSpanTheDisplay)
         bool rowType;
         int32_t count;
     } cases[] = {
-        {"rows 65536 wide", 32, 65536, true, 32},
-        {"rows 40000 wide", 32, 40000, true, 32},
-        {"columns 65536 high", 65536, 32, false, 32},
-        {"rows, largest height", INT32_MAX, 32, true, 2 * (32767 / 2)},
-        {"columns, largest width", 32, INT32_MAX, false, 2 * (32767 / 2)},
+            {"rows 65536 wide", 32, 65536, true, 32},
+            {"rows 40000 wide", 32, 40000, true, 32},
+            {"columns 65536 high", 65536, 32, false, 32},
+            {"rows, largest height", INT32_MAX, 32, true, 2 * (32767 / 2)},
+            {"columns, largest width", 32, INT32_MAX, false, 2 * (32767 / 2)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,7 +352,8 @@ TEST(MaskTest, EveryChangedTripleRebuildsAndKeepsOneBufferAlive)
         const struct {
             int32_t height, width;
             bool rowType;
-        } triples[] = {{80, 48, true}, {80, 48, false}, {80, 48, true}, {40, 48, true}, {40, 24, true}};
+        } triples[] = {
+                {80, 48, true}, {80, 48, false}, {80, 48, true}, {40, 48, true}, {40, 24, true}};
         for (const auto& t : triples) {
             const GlCallScope gl;
             mask.setupCoords(t.height, t.width, t.rowType);

@@ -144,19 +144,19 @@ TEST(PanelTest, FirstCompositionSendsWhatTheVisibleLayersAsk)
         bool lastSticky, lastInterleave;
     };
     const Case cases[] = {
-        {false, 1, 3, 0, kInterleaveOn, false, true},
-        {false, 1, 3, 1, kInterleaveOn, false, true},
-        {true, 0, 0, 0, kStickyOn, true, false},
-        // Both change: sticky first, each on its own descriptor.
-        {true, 1, 3, 1, kStickyOn + kInterleaveOn, true, true},
-        {false, 1, 0, 0, kNothing, false, false},
-        {false, 0, 3, 0, kNothing, false, false},
-        {true, 0, 3, 0, kStickyOn, true, false},
-        {false, 2, 3, 0, kNothing, false, false},
+            {false, 1, 3, 0, kInterleaveOn, false, true},
+            {false, 1, 3, 1, kInterleaveOn, false, true},
+            {true, 0, 0, 0, kStickyOn, true, false},
+            // Both change: sticky first, each on its own descriptor.
+            {true, 1, 3, 1, kStickyOn + kInterleaveOn, true, true},
+            {false, 1, 0, 0, kNothing, false, false},
+            {false, 0, 3, 0, kNothing, false, false},
+            {true, 0, 3, 0, kStickyOn, true, false},
+            {false, 2, 3, 0, kNothing, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.sticky ? "8889 " : "8888 ") << c.on << ","
-                                        << c.type << "," << c.swap);
+        SCOPED_TRACE(testing::Message()
+                     << (c.sticky ? "8889 " : "8888 ") << c.on << "," << c.type << "," << c.swap);
         Harness h;
         TestSurface s = visibleSurface(h);
         ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, c.on, c.type, c.swap, c.sticky));
@@ -383,7 +383,7 @@ TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
     Harness h;
     h.display();
     sp<Client> client = h.flinger()->createConnection();
-    std::vector<sp<IBinder> > surfaces;
+    std::vector<sp<IBinder>> surfaces;
     for (int i = 0; i < 3; ++i) {
         sp<LayerBaseClient> layer = client->createSurface(64, 64, PIXEL_FORMAT_RGBA_8888, 0);
         ASSERT_TRUE(layer != 0);

@@ -15,7 +15,8 @@ namespace {
 // Reads the base's layer map the way a compositor subclass does.
 class MapReader : public SurfaceFlinger {
 public:
-    sp<LayerBaseClient> lookup(const wp<IBinder>& binder) {
+    sp<LayerBaseClient> lookup(const wp<IBinder>& binder)
+    {
         Mutex::Autolock _l(mStateLock);
         return mLayerMap.valueFor(binder).promote();
     }
@@ -23,17 +24,21 @@ public:
 
 class CompositionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         flinger = new MapReader;
         client = flinger->createConnection();
         hw = flinger->addDisplay(480, 800);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const sp<LayerBaseClient>& l : made)
             client->destroySurface(l->getSurfaceBinder());
         made.clear();
     }
-    sp<Layer> plain(uint32_t w, uint32_t h, uint32_t colour, PixelFormat format = PIXEL_FORMAT_RGBA_8888) {
+    sp<Layer> plain(uint32_t w, uint32_t h, uint32_t colour,
+                    PixelFormat format = PIXEL_FORMAT_RGBA_8888)
+    {
         sp<LayerBaseClient> l = client->createSurface(w, h, format, Client::eFXSurfacePlain);
         EXPECT_TRUE(l != 0);
         made.push_back(l);
@@ -45,7 +50,7 @@ protected:
     sp<MapReader> flinger;
     sp<Client> client;
     sp<DisplayDevice> hw;
-    std::vector<sp<LayerBaseClient> > made;
+    std::vector<sp<LayerBaseClient>> made;
 };
 
 TEST_F(CompositionTest, LayerMapGivesNullForAnUnknownBinder)
@@ -72,7 +77,8 @@ TEST_F(CompositionTest, BaseDrawingShowsTheBufferUpright)
     std::vector<uint32_t> pixels(w * h);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
-            pixels[y * w + x] = y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
+            pixels[y * w + x] =
+                    y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
     sp<Layer> layer = plain(w, h, kBlack);
     ASSERT_EQ(NO_ERROR, layer->postBuffer(pixels, w, h));
     layer->setSize(480, 800);
@@ -96,12 +102,12 @@ struct BoundsCase {
 TEST_F(CompositionTest, VisibleBoundsArePublishedAfterComposition)
 {
     const BoundsCase cases[] = {
-        {"inside", 10, 20, 100, 200, false, android::Rect(10, 20, 110, 220)},
-        {"over the right edge", 400, 0, 100, 50, false, android::Rect(400, 0, 480, 50)},
-        {"last pixel only", 479, 799, 10, 10, false, android::Rect(479, 799, 480, 800)},
-        {"off the display", 480, 0, 10, 10, false, android::Rect()},
-        {"no width", 10, 10, 0, 10, false, android::Rect()},
-        {"hidden", 10, 10, 10, 10, true, android::Rect()},
+            {"inside", 10, 20, 100, 200, false, android::Rect(10, 20, 110, 220)},
+            {"over the right edge", 400, 0, 100, 50, false, android::Rect(400, 0, 480, 50)},
+            {"last pixel only", 479, 799, 10, 10, false, android::Rect(479, 799, 480, 800)},
+            {"off the display", 480, 0, 10, 10, false, android::Rect()},
+            {"no width", 10, 10, 0, 10, false, android::Rect()},
+            {"hidden", 10, 10, 10, 10, true, android::Rect()},
     };
     for (const BoundsCase& c : cases) {
         sp<Layer> layer = plain(8, 8, kRed);
@@ -130,7 +136,7 @@ TEST_F(CompositionTest, OpaqueLayerAboveHidesTheOneBelow)
     EXPECT_FALSE(hw->getHwcLayer(below, &hwc));
     ASSERT_TRUE(hw->getHwcLayer(above, &hwc));
     ASSERT_FALSE(hwc.calls().empty());
-    EXPECT_EQ("setDefaultState", hwc.calls().front());   // setGeometry, then setPerFrameData
+    EXPECT_EQ("setDefaultState", hwc.calls().front()); // setGeometry, then setPerFrameData
     EXPECT_EQ("setBuffer", hwc.calls().back());
 }
 
@@ -148,25 +154,25 @@ TEST_F(CompositionTest, OnlyANewBufferIsUploaded)
 
     struct Step {
         const char* what;
-        Layer* posts;   // null: nothing posted before the frame
+        Layer* posts; // null: nothing posted before the frame
         uint32_t side, colour;
         uint64_t uploads;
         uint32_t leftShows, rightShows;
     };
     const Step steps[] = {
-        {"first frame", nullptr, 0, 0, 2, kRed, kGreen},
-        {"unchanged", nullptr, 0, 0, 0, kRed, kGreen},
-        {"unchanged again", nullptr, 0, 0, 0, kRed, kGreen},
-        {"new buffer on the left", left.get(), 8, kBlue, 1, kBlue, kGreen},
-        {"unchanged after it", nullptr, 0, 0, 0, kBlue, kGreen},
-        {"same pixels posted again", right.get(), 8, kGreen, 1, kBlue, kGreen},
-        {"new size on the right", right.get(), 4, kWhite, 1, kBlue, kWhite},
+            {"first frame", nullptr, 0, 0, 2, kRed, kGreen},
+            {"unchanged", nullptr, 0, 0, 0, kRed, kGreen},
+            {"unchanged again", nullptr, 0, 0, 0, kRed, kGreen},
+            {"new buffer on the left", left.get(), 8, kBlue, 1, kBlue, kGreen},
+            {"unchanged after it", nullptr, 0, 0, 0, kBlue, kGreen},
+            {"same pixels posted again", right.get(), 8, kGreen, 1, kBlue, kGreen},
+            {"new size on the right", right.get(), 4, kWhite, 1, kBlue, kWhite},
     };
     for (const Step& step : steps) {
         if (step.posts != nullptr) {
             ASSERT_EQ(NO_ERROR, step.posts->postBuffer(
-                                    std::vector<uint32_t>(step.side * step.side, step.colour),
-                                    step.side, step.side));
+                                        std::vector<uint32_t>(step.side * step.side, step.colour),
+                                        step.side, step.side));
         }
         const GlCallScope gl;
         flinger->composeNow();
@@ -183,17 +189,17 @@ TEST_F(CompositionTest, OnlyANewBufferIsUploaded)
 TEST_F(CompositionTest, RotationTurnsLayersIntoThePanelsFrame)
 {
     struct Corners {
-        uint32_t topLeft, topRight, bottomLeft, bottomRight;   // as the panel shows them
+        uint32_t topLeft, topRight, bottomLeft, bottomRight; // as the panel shows them
     };
     const struct {
         const char* what;
         uint32_t orientation;
         Corners panel;
     } cases[] = {
-        {"0", Transform::ROT_0, {kRed, kGreen, kBlue, kWhite}},
-        {"90", Transform::ROT_90, {kBlue, kRed, kWhite, kGreen}},
-        {"180", Transform::ROT_180, {kWhite, kBlue, kGreen, kRed}},
-        {"270", Transform::ROT_270, {kGreen, kWhite, kRed, kBlue}},
+            {"0", Transform::ROT_0, {kRed, kGreen, kBlue, kWhite}},
+            {"90", Transform::ROT_90, {kBlue, kRed, kWhite, kGreen}},
+            {"180", Transform::ROT_180, {kWhite, kBlue, kGreen, kRed}},
+            {"270", Transform::ROT_270, {kGreen, kWhite, kRed, kBlue}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,7 +211,7 @@ TEST_F(CompositionTest, RotationTurnsLayersIntoThePanelsFrame)
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x)
                 pixels[size_t(y) * w + x] =
-                    y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
+                        y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kWhite);
         sp<Layer> layer = plain(w, h, kBlack);
         ASSERT_EQ(NO_ERROR, layer->postBuffer(pixels, w, h));
         layer->setSize(w, h);

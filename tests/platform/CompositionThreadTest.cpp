@@ -18,7 +18,8 @@ TEST(CompositionThreadTest, FramesOnTheCompositionThreadWhileOthersPostAndRead)
     sp<SurfaceFlinger> flinger = new SurfaceFlinger;
     sp<Client> client = flinger->createConnection();
     sp<DisplayDevice> hw = flinger->addDisplay(64, 32);
-    sp<LayerBaseClient> l = client->createSurface(8, 8, PIXEL_FORMAT_RGBA_8888, Client::eFXSurfacePlain);
+    sp<LayerBaseClient> l =
+            client->createSurface(8, 8, PIXEL_FORMAT_RGBA_8888, Client::eFXSurfacePlain);
     ASSERT_TRUE(l != 0);
     sp<Layer> layer = static_cast<Layer*>(l.get());
     layer->setSize(64, 32);

@@ -32,7 +32,8 @@ TEST_F(LogTest, KeepsEachLineAndEchoesItInLogcatForm)
 
     char printed[64] = {};
     std::rewind(echo);
-    EXPECT_EQ(sizeof "I/Tag: line -1,7\nE/: no tag\n" - 1, std::fread(printed, 1, sizeof printed - 1, echo));
+    EXPECT_EQ(sizeof "I/Tag: line -1,7\nE/: no tag\n" - 1,
+              std::fread(printed, 1, sizeof printed - 1, echo));
     EXPECT_STREQ("I/Tag: line -1,7\nE/: no tag\n", printed);
     std::fclose(echo);
 }
@@ -41,7 +42,8 @@ TEST_F(LogTest, LongTextAndTagAreCut)
 {
     const std::string text(hostlog::kMaxText + 50, 't');
     const std::string tag(hostlog::kMaxTag + 5, 'g');
-    EXPECT_EQ(int(text.size()), __android_log_print(ANDROID_LOG_WARN, tag.c_str(), "%s", text.c_str()));
+    EXPECT_EQ(int(text.size()),
+              __android_log_print(ANDROID_LOG_WARN, tag.c_str(), "%s", text.c_str()));
     const std::vector<hostlog::Entry> log = hostlog::entries();
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ(text.substr(0, hostlog::kMaxText), log[0].text);

@@ -13,7 +13,10 @@ namespace {
 
 class Named : public BBinder {
 public:
-    explicit Named(const char* name) : mName(name) {}
+    explicit Named(const char* name)
+        : mName(name)
+    {
+    }
     const String16& getInterfaceDescriptor() const override { return mName; }
 
 private:
@@ -29,13 +32,25 @@ struct TokenCase {
 TEST(ParcelTest, InterfaceTokenIsCheckedAgainstTheBindersDescriptor)
 {
     const TokenCase cases[] = {
-        {"same descriptor", [](Parcel* p) { p->writeInterfaceToken(String16("a.b.IFoo")); }, true},
-        {"other descriptor", [](Parcel* p) { p->writeInterfaceToken(String16("a.b.IBar")); }, false},
-        {"prefix of it", [](Parcel* p) { p->writeInterfaceToken(String16("a.b.IFo")); }, false},
-        {"empty parcel", [](Parcel*) {}, false},
-        {"policy word only", [](Parcel* p) { p->writeInt32(0); }, false},
-        {"length beyond the data", [](Parcel* p) { p->writeInt32(0); p->writeInt32(1000); }, false},
-        {"negative length", [](Parcel* p) { p->writeInt32(0); p->writeInt32(-5); }, false},
+            {"same descriptor", [](Parcel* p) { p->writeInterfaceToken(String16("a.b.IFoo")); },
+             true},
+            {"other descriptor", [](Parcel* p) { p->writeInterfaceToken(String16("a.b.IBar")); },
+             false},
+            {"prefix of it", [](Parcel* p) { p->writeInterfaceToken(String16("a.b.IFo")); }, false},
+            {"empty parcel", [](Parcel*) {}, false},
+            {"policy word only", [](Parcel* p) { p->writeInt32(0); }, false},
+            {"length beyond the data",
+             [](Parcel* p) {
+                 p->writeInt32(0);
+                 p->writeInt32(1000);
+             },
+             false},
+            {"negative length",
+             [](Parcel* p) {
+                 p->writeInt32(0);
+                 p->writeInt32(-5);
+             },
+             false},
     };
     sp<Named> binder = new Named("a.b.IFoo");
     for (const TokenCase& c : cases) {
@@ -54,7 +69,7 @@ TEST(ParcelTest, CompositorTokenReadsBackAndValuesFollowIt)
     data.setDataPosition(0);
     EXPECT_TRUE(data.enforceInterface(String16("android.ui.ISurfaceComposer")));
     EXPECT_EQ(7, data.readInt32());
-    EXPECT_EQ(0, data.readInt32());   // past the end
+    EXPECT_EQ(0, data.readInt32()); // past the end
 }
 
 TEST(ParcelTest, WeakBinderOutlivedByItsParcelFailsToPromote)
@@ -136,11 +151,11 @@ TEST(ParcelTest, RawBytesReadAsWrittenAndShortDataAsMissing)
         status_t secondStatus;
     };
     const Case cases[] = {
-        {"whole", bytes.size(), true, 1, 3, NO_ERROR},
-        {"last value cut by one byte", bytes.size() - 1, true, 1, 0, NOT_ENOUGH_DATA},
-        {"values gone", tokenEnd + 8, true, 0, 0, NOT_ENOUGH_DATA},
-        {"token cut inside its name", tokenEnd - 2, false, 0, 0, NOT_ENOUGH_DATA},
-        {"nothing", 0, false, 0, 0, NOT_ENOUGH_DATA},
+            {"whole", bytes.size(), true, 1, 3, NO_ERROR},
+            {"last value cut by one byte", bytes.size() - 1, true, 1, 0, NOT_ENOUGH_DATA},
+            {"values gone", tokenEnd + 8, true, 0, 0, NOT_ENOUGH_DATA},
+            {"token cut inside its name", tokenEnd - 2, false, 0, 0, NOT_ENOUGH_DATA},
+            {"nothing", 0, false, 0, 0, NOT_ENOUGH_DATA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

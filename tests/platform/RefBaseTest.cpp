@@ -17,11 +17,16 @@ namespace {
 // could still be promoted.
 class Probe : public RefBase {
 public:
-    Probe(bool* destroyed, bool* promotedInDtor) : mDestroyed(destroyed), mPromoted(promotedInDtor) {}
+    Probe(bool* destroyed, bool* promotedInDtor)
+        : mDestroyed(destroyed)
+        , mPromoted(promotedInDtor)
+    {
+    }
     wp<Probe> self;
 
 protected:
-    ~Probe() override {
+    ~Probe() override
+    {
         *mPromoted = self.promote() != 0;
         *mDestroyed = true;
     }
@@ -76,7 +81,7 @@ TEST(RefBaseTest, WeakKeysOfASuccessorAtTheSameAddressDiffer)
 
 TEST(RefBaseTest, KeyedPairsReplaceAndRemoveByKey)
 {
-    SortedVector<key_value_pair_t<int, int> > v;
+    SortedVector<key_value_pair_t<int, int>> v;
     v.add(key_value_pair_t<int, int>(3, 30));
     v.add(key_value_pair_t<int, int>(1, 10));
     v.add(key_value_pair_t<int, int>(3, 31));
@@ -101,7 +106,7 @@ TEST(RefBaseTest, SortedVectorKeepsOrderThroughGrowthShiftsAndCopies)
 {
     bool destroyed = false, promoted = false;
     const sp<Probe> probe = new Probe(&destroyed, &promoted);
-    typedef key_value_pair_t<int, sp<Probe> > Item;
+    typedef key_value_pair_t<int, sp<Probe>> Item;
     std::vector<int> keys(100);
     for (int i = 0; i < 100; ++i)
         keys[size_t(i)] = i * 3;

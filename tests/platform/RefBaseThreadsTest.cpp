@@ -11,7 +11,10 @@ namespace {
 
 class Counted : public RefBase {
 public:
-    explicit Counted(std::atomic<bool>* destroyed) : mDestroyed(destroyed) {}
+    explicit Counted(std::atomic<bool>* destroyed)
+        : mDestroyed(destroyed)
+    {
+    }
     int value = 42;
 
 protected:
@@ -35,13 +38,15 @@ TEST(RefBaseThreadsTest, PromotionRacingTheLastReleaseNeverSeesADyingObject)
 
         std::thread releaser([&] {
             ready.fetch_add(1);
-            while (ready.load() < 2) {}
+            while (ready.load() < 2) {
+            }
             strong.clear();
         });
         bool got = false;
         {
             ready.fetch_add(1);
-            while (ready.load() < 2) {}
+            while (ready.load() < 2) {
+            }
             sp<Counted> p = weak.promote();
             if (p != 0) {
                 got = true;

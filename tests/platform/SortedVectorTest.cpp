@@ -19,10 +19,23 @@ namespace {
 struct Owned {
     static int sLive;
     std::unique_ptr<int> value;
-    explicit Owned(int v) : value(new int(v)) { ++sLive; }
-    Owned(const Owned& o) : value(new int(*o.value)) { ++sLive; }
-    Owned(Owned&& o) : value(std::move(o.value)) { ++sLive; }
-    Owned& operator=(const Owned& o) {
+    explicit Owned(int v)
+        : value(new int(v))
+    {
+        ++sLive;
+    }
+    Owned(const Owned& o)
+        : value(new int(*o.value))
+    {
+        ++sLive;
+    }
+    Owned(Owned&& o)
+        : value(std::move(o.value))
+    {
+        ++sLive;
+    }
+    Owned& operator=(const Owned& o)
+    {
         *value = *o.value;
         return *this;
     }
@@ -31,17 +44,21 @@ struct Owned {
 };
 int Owned::sLive = 0;
 
-std::vector<int> values(const SortedVector<Owned>& v) {
+std::vector<int> values(const SortedVector<Owned>& v)
+{
     std::vector<int> out;
-    for (size_t i = 0; i < v.size(); ++i) out.push_back(*v[i].value);
+    for (size_t i = 0; i < v.size(); ++i)
+        out.push_back(*v[i].value);
     return out;
 }
 
-TEST(SortedVectorTest, OwnedItemsSurviveGrowthInsertionRemovalAndCopies) {
+TEST(SortedVectorTest, OwnedItemsSurviveGrowthInsertionRemovalAndCopies)
+{
     {
         SortedVector<Owned> v;
         // Descending order inserts every item at the front.
-        for (int i = 39; i >= 0; --i) EXPECT_EQ(0, v.add(Owned(i * 10)));
+        for (int i = 39; i >= 0; --i)
+            EXPECT_EQ(0, v.add(Owned(i * 10)));
         ASSERT_EQ(40u, v.size());
         EXPECT_EQ(40, Owned::sLive);
         EXPECT_EQ(25, v.add(Owned(251))); // equal to 250: replaces it

@@ -87,18 +87,19 @@ struct SequenceCase {
 TEST(TransactionTest, EntryFollowsTheLayersValuesAndStickyMark)
 {
     const SequenceCase cases[] = {
-        {"on then off",
-         {{8888, 1, 3, 0, {1, 3, 0, false}, true}, {8888, 0, 0, 0, {0, 0, 0, false}, false}}},
-        {"on other than 1 creates nothing", {{8888, 2, 3, 0, {2, 3, 0, false}, false}}},
-        {"on other than 1 removes",
-         {{8888, 1, 0, 0, {1, 0, 0, false}, true}, {8888, 2, 3, 0, {2, 3, 0, false}, false}}},
-        {"sticky off registers and stays through an 8888 off",
-         {{8889, 0, 0, 0, {0, 0, 0, true}, true}, {8888, 0, 0, 0, {0, 0, 0, true}, true}}},
-        {"sticky after on",
-         {{8888, 1, 3, 1, {1, 3, 1, false}, true}, {8889, 7, 3, 1, {7, 3, 1, true}, true},
-          {8888, 0, 0, 0, {0, 0, 0, true}, true}}},
-        {"values are not validated",
-         {{8888, -1, -3, -1, {0xFFFFFFFFu, 0xFFFFFFFDu, 0xFFFFFFFFu, false}, false}}},
+            {"on then off",
+             {{8888, 1, 3, 0, {1, 3, 0, false}, true}, {8888, 0, 0, 0, {0, 0, 0, false}, false}}},
+            {"on other than 1 creates nothing", {{8888, 2, 3, 0, {2, 3, 0, false}, false}}},
+            {"on other than 1 removes",
+             {{8888, 1, 0, 0, {1, 0, 0, false}, true}, {8888, 2, 3, 0, {2, 3, 0, false}, false}}},
+            {"sticky off registers and stays through an 8888 off",
+             {{8889, 0, 0, 0, {0, 0, 0, true}, true}, {8888, 0, 0, 0, {0, 0, 0, true}, true}}},
+            {"sticky after on",
+             {{8888, 1, 3, 1, {1, 3, 1, false}, true},
+              {8889, 7, 3, 1, {7, 3, 1, true}, true},
+              {8888, 0, 0, 0, {0, 0, 0, true}, true}}},
+            {"values are not validated",
+             {{8888, -1, -3, -1, {0xFFFFFFFFu, 0xFFFFFFFDu, 0xFFFFFFFFu, false}, false}}},
     };
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +115,8 @@ TEST(TransactionTest, EntryFollowsTheLayersValuesAndStickyMark)
             EXPECT_EQ(0u, reply.dataSize());
             EXPECT_EQ(data.dataSize(), data.dataPosition());
             expectValues(step.after, s);
-            EXPECT_EQ(step.registeredAfter ? s.layer.get() : nullptr, registered(h, s.binder).get());
+            EXPECT_EQ(step.registeredAfter ? s.layer.get() : nullptr,
+                      registered(h, s.binder).get());
             EXPECT_EQ(step.registeredAfter ? 1u : 0u, registry(h).size());
             EXPECT_EQ(std::vector<std::string>{"[HALVORIX] setLyrConfig " +
                                                std::to_string(int32_t(step.after.on)) + "," +
@@ -158,10 +160,10 @@ TEST(TransactionTest, NoStereoLayerForTheBinderChangesNothing)
         sp<IBinder> binder;
     };
     const Case cases[] = {
-        {"binder the compositor never made", stranger},
-        {"destroyed layer", goneBinder},
-        {"plain platform layer", plain.binder},
-        {"no binder", nullptr},
+            {"binder the compositor never made", stranger},
+            {"destroyed layer", goneBinder},
+            {"plain platform layer", plain.binder},
+            {"no binder", nullptr},
     };
     for (const Case& c : cases) {
         for (uint32_t code : {8888u, 8889u}) {
@@ -198,10 +200,10 @@ TEST(TransactionTest, WrongInterfaceTokenIsRefusedBeforeAnythingIsRead)
         const char* descriptor;
     };
     const Case cases[] = {
-        {"other interface", true, "android.ui.ISurfaceComposerClient"},
-        {"prefix of the descriptor", true, "android.ui.ISurface"},
-        {"empty name", true, ""},
-        {"no token at all", false, nullptr},
+            {"other interface", true, "android.ui.ISurfaceComposerClient"},
+            {"prefix of the descriptor", true, "android.ui.ISurface"},
+            {"empty name", true, ""},
+            {"no token at all", false, nullptr},
     };
     for (const Case& c : cases) {
         for (uint32_t code : {8888u, 8889u}) {
@@ -300,12 +302,12 @@ TEST(RegistryTest, VisibleMeansVisibleBoundsWithPositiveWidthAndHeight)
         bool visible;
     };
     const Case cases[] = {
-        {"on screen", 10, 10, 64, 64, true, true},
-        {"single pixel in the corner", 479, 799, 64, 64, true, true},
-        {"width 0", 10, 10, 0, 64, true, false},
-        {"height 0", 10, 10, 64, 0, true, false},
-        {"off screen", 480, 0, 64, 64, true, false},
-        {"hidden", 10, 10, 64, 64, false, false},
+            {"on screen", 10, 10, 64, 64, true, true},
+            {"single pixel in the corner", 479, 799, 64, 64, true, true},
+            {"width 0", 10, 10, 0, 64, true, false},
+            {"height 0", 10, 10, 64, 0, true, false},
+            {"off screen", 480, 0, 64, 64, true, false},
+            {"hidden", 10, 10, 64, 64, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

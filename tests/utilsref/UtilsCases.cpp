@@ -25,7 +25,10 @@ void note(const char* what, long value)
 
 class Counted : public RefBase {
 public:
-    explicit Counted(int id) : mId(id) {}
+    explicit Counted(int id)
+        : mId(id)
+    {
+    }
     int id() const { return mId; }
     wp<Counted> self;
     sp<Counted> promotedInDestructor;
@@ -119,7 +122,7 @@ void keyed()
     // null reference.
     sp<Counted> key = new Counted(3);
     sp<Counted> value = new Counted(4);
-    DefaultKeyedVector<wp<Counted>, wp<Counted> > layers;
+    DefaultKeyedVector<wp<Counted>, wp<Counted>> layers;
     layers.add(key, value);
     note("layer map finds the value", layers.valueFor(key).promote() == value);
     sp<Counted> stranger = new Counted(5);

@@ -2,7 +2,6 @@
 
 #include <hostjvm/Jvm.h>
 
-
 namespace slyremu {
 
 namespace {
@@ -27,12 +26,12 @@ void nativeRelease(JNIEnv*, jclass, jlong surface)
 }
 
 const JNINativeMethod kSurfaceMethods[] = {
-    {const_cast<char*>("nativeCreate"), const_cast<char*>("(II)J"),
-     reinterpret_cast<void*>(nativeCreate)},
-    {const_cast<char*>("nativeSetZavType"), const_cast<char*>("(JIII)V"),
-     reinterpret_cast<void*>(nativeSetZavType)},
-    {const_cast<char*>("nativeRelease"), const_cast<char*>("(J)V"),
-     reinterpret_cast<void*>(nativeRelease)},
+        {const_cast<char*>("nativeCreate"), const_cast<char*>("(II)J"),
+         reinterpret_cast<void*>(nativeCreate)},
+        {const_cast<char*>("nativeSetZavType"), const_cast<char*>("(JIII)V"),
+         reinterpret_cast<void*>(nativeSetZavType)},
+        {const_cast<char*>("nativeRelease"), const_cast<char*>("(J)V"),
+         reinterpret_cast<void*>(nativeRelease)},
 };
 
 } // namespace
@@ -57,7 +56,7 @@ bool AppRuntime::start(const std::string& classPath, const std::string& libraryP
 {
     gHost = host;
     hostjvm::Config config;
-    config.phone = "";   // the device's own classes come with the application's jars
+    config.phone = ""; // the device's own classes come with the application's jars
     config.classPath = {classPath};
     config.libraryPath = libraryPath;
     std::string why;
@@ -87,7 +86,8 @@ bool AppRuntime::launch(int width, int height, std::string* error)
     jmethodID ctor = mEnv->GetMethodID(cls.get(), "<init>", "(II)V");
     if (ctor == nullptr)
         return failed("application has no (int, int) constructor", error);
-    hostjvm::ScopedLocal<jobject> app(mEnv, mEnv->NewObject(cls.get(), ctor, jint(width), jint(height)));
+    hostjvm::ScopedLocal<jobject> app(mEnv,
+                                      mEnv->NewObject(cls.get(), ctor, jint(width), jint(height)));
     if (!app || mEnv->ExceptionCheck())
         return failed("application did not start", error);
     mApp.reset(mEnv, app.get());

@@ -21,10 +21,14 @@ namespace {
 uint32_t orientationCode(int degrees)
 {
     switch (degrees) {
-    case 90: return Transform::ROT_90;
-    case 180: return Transform::ROT_180;
-    case 270: return Transform::ROT_270;
-    default: return Transform::ROT_0;
+    case 90:
+        return Transform::ROT_90;
+    case 180:
+        return Transform::ROT_180;
+    case 270:
+        return Transform::ROT_270;
+    default:
+        return Transform::ROT_0;
     }
 }
 
@@ -33,7 +37,10 @@ const uint32_t kCoverZ = 1000;
 
 } // namespace
 
-Device::Device(const Picture& content) : mContent(content) {}
+Device::Device(const Picture& content)
+    : mContent(content)
+{
+}
 
 Device::~Device()
 {
@@ -90,7 +97,7 @@ void Device::draw(Surface* s, int width, int height)
     if (layer->resize(uint32_t(width), uint32_t(height)) != NO_ERROR)
         return;
     const Picture picture =
-        mContent.empty() ? makeTestCard(width, height) : resized(mContent, width, height);
+            mContent.empty() ? makeTestCard(width, height) : resized(mContent, width, height);
     // Client buffers run top-down; pictures here run bottom-up.
     std::vector<uint32_t> rows(picture.pixels.size());
     for (int y = 0; y < height; ++y)
@@ -112,8 +119,8 @@ int64_t Device::createSurface(int width, int height)
         height = turnedHeight();
     }
     status_t err = NO_ERROR;
-    sp<LayerBaseClient> layer =
-        mClient->createSurface(uint32_t(width), uint32_t(height), PIXEL_FORMAT_RGBA_8888, 0, &err);
+    sp<LayerBaseClient> layer = mClient->createSurface(uint32_t(width), uint32_t(height),
+                                                       PIXEL_FORMAT_RGBA_8888, 0, &err);
     if (layer == 0)
         return 0;
     layer->setPosition(0, 0);
@@ -142,8 +149,7 @@ void Device::setZavType(int64_t surface, int32_t on, int32_t type, int32_t swap)
 void Device::markSticky(int32_t on, int32_t type, int32_t swap)
 {
     if (!mSurfaces.empty())
-        control(SET_STEREO_CONFIG_STICKY, mSurfaces.begin()->second, on,
-                type, swap);
+        control(SET_STEREO_CONFIG_STICKY, mSurfaces.begin()->second, on, type, swap);
 }
 
 void Device::releaseSurface(int64_t surface)
@@ -180,7 +186,8 @@ void Device::turn(int degrees)
         if (entry.second.fullScreen)
             draw(&entry.second, turnedWidth(), turnedHeight());
     if (mCover != 0) {
-        static_cast<Layer*>(mCover.get())->resize(uint32_t(turnedWidth()), uint32_t(turnedHeight()));
+        static_cast<Layer*>(mCover.get())
+                ->resize(uint32_t(turnedWidth()), uint32_t(turnedHeight()));
         setCovered(true);
     }
 }
@@ -205,7 +212,8 @@ void Device::setCovered(bool covered)
         mCover->setLayer(kCoverZ);
     }
     static_cast<Layer*>(mCover.get())
-        ->postBuffer(std::vector<uint32_t>(size_t(w) * h, kCoverColour), uint32_t(w), uint32_t(h));
+            ->postBuffer(std::vector<uint32_t>(size_t(w) * h, kCoverColour), uint32_t(w),
+                         uint32_t(h));
 }
 
 Picture Device::compose()
@@ -220,7 +228,7 @@ StereoState Device::stereoState() const
 {
     StereoState st;
     sp<LayerBaseClient> surface =
-        mSurfaces.empty() ? sp<LayerBaseClient>() : mSurfaces.begin()->second.layer;
+            mSurfaces.empty() ? sp<LayerBaseClient>() : mSurfaces.begin()->second.layer;
     if (const SLyrLayer* layer = SLyrLayer::asStereoLayer(surface.get())) {
         st.hasLayer = true;
         st.on = layer->mStereoOn;

@@ -23,7 +23,7 @@ struct StereoState {
     bool hasLayer = false;
     uint32_t on = 0, type = 0, swap = 0;
     bool registered = false;
-    int stickyState = -1;       // the panel's last-sent values; -1 nothing sent yet
+    int stickyState = -1; // the panel's last-sent values; -1 nothing sent yet
     int interleaveState = -1;
 };
 

@@ -70,8 +70,12 @@ class Tour {
 public:
     Tour(const Options& options, const Scenario& scenario, const std::string& config,
          const Picture& content, AppRuntime* app, Timings* timings)
-        : mOptions(options), mScenario(scenario), mConfig(config), mApp(app),
-          mTimings(timings), mDevice(content)
+        : mOptions(options)
+        , mScenario(scenario)
+        , mConfig(config)
+        , mApp(app)
+        , mTimings(timings)
+        , mDevice(content)
     {
         mPanel = options.panelGiven ? options.panel : scenario.panel;
         mHeld = options.rotation >= 0 ? options.rotation : scenario.held;
@@ -285,8 +289,7 @@ int runAll(const Options& options, const Installation& installation, Timings* ti
 {
     std::string error;
     std::string config;
-    if (options.configGiven &&
-        !readRegularFile(options.config, kMaxConfigBytes, &config, &error))
+    if (options.configGiven && !readRegularFile(options.config, kMaxConfigBytes, &config, &error))
         return fail("cannot read the configuration: " + error);
     // Without --input the application draws the test card at its size.
     Picture content;
@@ -310,7 +313,8 @@ int runAll(const Options& options, const Installation& installation, Timings* ti
     std::vector<RunInfo> runs;
     std::vector<std::string> folders;
     for (const Scenario* scenario : chosen) {
-        const std::string dir = chosen.size() > 1 ? options.out + "/" + scenario->name : options.out;
+        const std::string dir =
+                chosen.size() > 1 ? options.out + "/" + scenario->name : options.out;
         std::filesystem::create_directories(dir, ec);
         if (ec) {
             status = fail("cannot create " + dir + ": " + ec.message());

@@ -9,8 +9,8 @@ namespace slyremu {
 
 // Where the emulator finds the application side; set by the build.
 struct Installation {
-    std::string classPath;     // framework, bridge and application jars
-    std::string libraryPath;   // folder of liblyrOpen3d.so
+    std::string classPath;   // framework, bridge and application jars
+    std::string libraryPath; // folder of liblyrOpen3d.so
 };
 
 // Runs the whole road of one request on an emulated device and writes the

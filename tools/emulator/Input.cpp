@@ -13,7 +13,10 @@ namespace {
 
 struct Descriptor {
     int fd;
-    explicit Descriptor(int f) : fd(f) {}
+    explicit Descriptor(int f)
+        : fd(f)
+    {
+    }
     ~Descriptor()
     {
         if (fd >= 0)

@@ -9,13 +9,13 @@
 namespace slyremu {
 
 struct Options {
-    std::string config;   // empty: the built-in device configuration
-    std::string input;    // empty: the generated test card
+    std::string config; // empty: the built-in device configuration
+    std::string input;  // empty: the generated test card
     int width = 480;
     int height = 800;
-    int rotation = -1;    // -1: the tour through 0, 90, 180 and 270
+    int rotation = -1; // -1: the tour through 0, 90, 180 and 270
     std::string out = "out";
-    std::string scenario = "tour";  // a scenario's name or "all"
+    std::string scenario = "tour"; // a scenario's name or "all"
     PanelModel panel;
     bool panelGiven = false;
     bool configGiven = false;

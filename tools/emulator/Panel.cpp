@@ -30,7 +30,8 @@ bool parsePanel(const std::string& text, PanelModel* panel, std::string* error)
     }
     if (!ok) {
         *error = "--panel wants rows[:90|:270] or columns[:0|:180] (the orientation at which "
-                 "the left eye sees the mask's lines); got '" + text + "'";
+                 "the left eye sees the mask's lines); got '" +
+                 text + "'";
         return false;
     }
     *panel = p;
@@ -52,10 +53,20 @@ Picture toViewer(const Picture& in, int degrees)
         for (int vx = 0; vx < out.width; ++vx) {
             int px = vx, py = vy;
             switch (degrees) {
-            case 90: px = w - 1 - vy; py = vx; break;
-            case 180: px = w - 1 - vx; py = h - 1 - vy; break;
-            case 270: px = vy; py = h - 1 - vx; break;
-            default: break;
+            case 90:
+                px = w - 1 - vy;
+                py = vx;
+                break;
+            case 180:
+                px = w - 1 - vx;
+                py = h - 1 - vy;
+                break;
+            case 270:
+                px = vy;
+                py = h - 1 - vx;
+                break;
+            default:
+                break;
             }
             out.at(vx, out.height - 1 - vy) = in.at(px, h - 1 - py);
         }

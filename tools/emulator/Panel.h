@@ -13,8 +13,8 @@
 namespace slyremu {
 
 struct PanelModel {
-    bool rows = true;      // barrier along the panel's rows (else its columns)
-    int leftOnLines = 90;  // held at this orientation the left eye sees the mask's lines
+    bool rows = true;     // barrier along the panel's rows (else its columns)
+    int leftOnLines = 90; // held at this orientation the left eye sees the mask's lines
 };
 
 // "rows:90", "columns:0"...: rows with 90 or 270, columns with 0 or 180.
@@ -27,9 +27,9 @@ std::string panelText(const PanelModel& panel);
 Picture toViewer(const Picture& panelFrame, int degrees);
 
 struct EyePictures {
-    bool separated = false;    // the barrier parts the eyes at this orientation
-    bool leftOnLines = false;  // the left eye sees the mask's lines
-    Picture left, right;       // in the viewer's frame, stretched to the full picture
+    bool separated = false;   // the barrier parts the eyes at this orientation
+    bool leftOnLines = false; // the left eye sees the mask's lines
+    Picture left, right;      // in the viewer's frame, stretched to the full picture
 };
 
 // What each eye sees of a composed frame when the phone is held at degrees.

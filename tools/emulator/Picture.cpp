@@ -43,8 +43,7 @@ bool readPng(const std::string& path, Picture* out, std::string* error)
     return decodePng(bytes, path, out, error);
 }
 
-bool decodePng(const std::string& bytes, const std::string& name, Picture* out,
-               std::string* error)
+bool decodePng(const std::string& bytes, const std::string& name, Picture* out, std::string* error)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -123,8 +122,8 @@ Picture resized(const Picture& in, int width, int height)
     Picture out(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            out.at(x, y) = in.at(int(int64_t(x) * in.width / width),
-                                 int(int64_t(y) * in.height / height));
+            out.at(x, y) =
+                    in.at(int(int64_t(x) * in.width / width), int(int64_t(y) * in.height / height));
     return out;
 }
 

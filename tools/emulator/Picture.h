@@ -18,7 +18,11 @@ struct Picture {
 
     Picture() = default;
     Picture(int w, int h, uint32_t fill = 0xff000000u)
-        : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
+        : width(w)
+        , height(h)
+        , pixels(size_t(w) * size_t(h), fill)
+    {
+    }
 
     bool empty() const { return width <= 0 || height <= 0; }
     uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
@@ -37,8 +41,7 @@ const int kMaxPictureSide = 4096;
 // of bounded size; on failure returns false and says why in *error.
 bool readPng(const std::string& path, Picture* out, std::string* error);
 // The same from the file's bytes; name is for messages.
-bool decodePng(const std::string& bytes, const std::string& name, Picture* out,
-               std::string* error);
+bool decodePng(const std::string& bytes, const std::string& name, Picture* out, std::string* error);
 bool writePng(const std::string& path, const Picture& picture, std::string* error);
 
 // What each eye gets through the panel. Lines are the mask's lines: even

@@ -13,10 +13,10 @@ std::string stateText(int state)
 }
 
 const char kStyle[] =
-    "<style>body{font-family:sans-serif;background:#222;color:#eee}"
-    "table{border-collapse:collapse}td,th{padding:6px;vertical-align:top;"
-    "border-bottom:1px solid #555}img{width:160px;image-rendering:pixelated;"
-    "border:1px solid #666}code{color:#9cf}pre{color:#9cf}</style>";
+        "<style>body{font-family:sans-serif;background:#222;color:#eee}"
+        "table{border-collapse:collapse}td,th{padding:6px;vertical-align:top;"
+        "border-bottom:1px solid #555}img{width:160px;image-rendering:pixelated;"
+        "border:1px solid #666}code{color:#9cf}pre{color:#9cf}</style>";
 
 bool closeChecked(std::ofstream& html, const std::string& path, std::string* error)
 {
@@ -35,11 +35,20 @@ std::string htmlEscaped(const std::string& text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -76,21 +85,21 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
          << "<title>Stereo compositor: " << htmlEscaped(run.title) << "</title>\n"
          << kStyle << "</head><body>\n"
-         << "<h1>Emulator run: " << htmlEscaped(run.title) << "</h1>\n<p>"
-         << htmlEscaped(run.about) << "</p>\n"
+         << "<h1>Emulator run: " << htmlEscaped(run.title) << "</h1>\n<p>" << htmlEscaped(run.about)
+         << "</p>\n"
          << "<p>Configuration:</p><pre>" << htmlEscaped(run.config) << "</pre>\n"
-         << "<p>Panel: barrier along its " << (run.panel.rows ? "rows" : "columns")
-         << "; held at " << run.panel.leftOnLines
-         << "&deg; the left eye sees the mask's lines, at " << (run.panel.leftOnLines + 180) % 360
-         << "&deg; the right eye.</p>\n"
+         << "<p>Panel: barrier along its " << (run.panel.rows ? "rows" : "columns") << "; held at "
+         << run.panel.leftOnLines << "&deg; the left eye sees the mask's lines, at "
+         << (run.panel.leftOnLines + 180) % 360 << "&deg; the right eye.</p>\n"
          << "<p><b>Panel frame</b> (frame, lines, between): the picture as the panel holds it, "
-            "upright with the phone at 0&deg;. The mask's lines are " << lines
-         << "; <i>lines</i> and <i>between</i> repeat each line over its neighbour.</p>\n"
+            "upright with the phone at 0&deg;. The mask's lines are "
+         << lines << "; <i>lines</i> and <i>between</i> repeat each line over its neighbour.</p>\n"
          << "<p><b>Viewer's frame</b> (left eye, right eye): what each eye sees through the "
             "panel with the phone held at the step's orientation, turned so that it reads as "
             "the viewer sees it and stretched back to the full picture.</p>\n"
          << "<table><tr><th>step</th><th>display</th><th>layer</th><th>panel</th>"
-            "<th>frame<br>(panel)</th><th>lines<br>(panel: " << lines
+            "<th>frame<br>(panel)</th><th>lines<br>(panel: "
+         << lines
          << ")</th><th>between<br>(panel)</th><th>left eye<br>(viewer)</th>"
             "<th>right eye<br>(viewer)</th></tr>\n";
     for (const Step& s : steps) {

@@ -16,14 +16,14 @@ namespace slyremu {
 struct Step {
     int number = 0;
     std::string name;
-    int rotation = 0;            // degrees
+    int rotation = 0; // degrees
     bool hasLayer = false;
     uint32_t on = 0, type = 0, swap = 0;
     bool registered = false;
-    int stickyState = -1;        // panel's last-sent values; -1 nothing sent yet
+    int stickyState = -1; // panel's last-sent values; -1 nothing sent yet
     int interleaveState = -1;
-    std::vector<std::string> requests;   // panel requests of this step
-    std::string eyesText;        // what each eye sees, in words
+    std::vector<std::string> requests; // panel requests of this step
+    std::string eyesText;              // what each eye sees, in words
     std::string frameFile, linesFile, betweenFile, leftEyeFile, rightEyeFile;
 };
 
@@ -36,7 +36,7 @@ bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePi
 struct RunInfo {
     std::string title;
     std::string about;
-    std::string config;          // as shown: printable
+    std::string config; // as shown: printable
     PanelModel panel;
     bool rowType = true;
     int frameHeight = 0;

@@ -13,31 +13,31 @@
 namespace slyremu {
 
 enum class Action {
-    Boot,          // the compositor starts and the boot ends
-    On,            // the application starts (once), finds the 3D switch, Open3D(on = 1)
-    Turn,          // the phone is turned to the step's orientation
-    Single,        // Open3D(on = 0, flagB): single view, still registered
-    Off,           // Open3D(on = 0)
-    Sticky,        // the framework marks the surface sticky: 8889 with (1, 3, 0)
-    Kill,          // the application is killed; its surfaces go, nothing switched off
-    PanelAppears,  // /dev/panel3d comes up
-    Cover,         // a 2D system window covers the application
-    Uncover,       // ... and goes
-    Exit,          // the application releases its surface and exits
+    Boot,         // the compositor starts and the boot ends
+    On,           // the application starts (once), finds the 3D switch, Open3D(on = 1)
+    Turn,         // the phone is turned to the step's orientation
+    Single,       // Open3D(on = 0, flagB): single view, still registered
+    Off,          // Open3D(on = 0)
+    Sticky,       // the framework marks the surface sticky: 8889 with (1, 3, 0)
+    Kill,         // the application is killed; its surfaces go, nothing switched off
+    PanelAppears, // /dev/panel3d comes up
+    Cover,        // a 2D system window covers the application
+    Uncover,      // ... and goes
+    Exit,         // the application releases its surface and exits
 };
 
 struct StepRow {
     const char* name;
     Action action;
-    int degrees;   // the step's orientation; -1: the orientation the phone is held at
+    int degrees; // the step's orientation; -1: the orientation the phone is held at
 };
 
 struct Scenario {
     const char* name;
     const char* about;
-    const char* config;     // /system/etc/slyr.cfg unless --config is given
-    PanelModel panel;       // unless --panel is given
-    int held;               // degrees, unless --rotation is given
+    const char* config; // /system/etc/slyr.cfg unless --config is given
+    PanelModel panel;   // unless --panel is given
+    int held;           // degrees, unless --rotation is given
     bool panelAtBoot;
     std::vector<StepRow> steps;
 };

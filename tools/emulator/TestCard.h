@@ -11,7 +11,11 @@ namespace slyremu {
 // second more blue than red, so any pixel tells which view it came from.
 Picture makeTestCard(int width, int height);
 
-enum class View { First, Second, Unknown };
+enum class View {
+    First,
+    Second,
+    Unknown
+};
 View viewOf(uint32_t pixel);
 
 } // namespace slyremu

@@ -13,16 +13,31 @@ class Timings {
     using Clock = std::chrono::steady_clock;
 
 public:
-    enum Part { JvmStart, GlSetup, Drawing, PngWriting, Total, kParts };
+    enum Part {
+        JvmStart,
+        GlSetup,
+        Drawing,
+        PngWriting,
+        Total,
+        kParts
+    };
 
-    Timings() : mStart(Clock::now()) {}
+    Timings()
+        : mStart(Clock::now())
+    {
+    }
 
     void add(Part part, Clock::duration d) { mSpent[part] += d; }
 
     // Adds the time from its construction to its end to one part.
     class Scope {
     public:
-        Scope(Timings* timings, Part part) : mTimings(timings), mPart(part), mStart(Clock::now()) {}
+        Scope(Timings* timings, Part part)
+            : mTimings(timings)
+            , mPart(part)
+            , mStart(Clock::now())
+        {
+        }
         ~Scope() { mTimings->add(mPart, Clock::now() - mStart); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

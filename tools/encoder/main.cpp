@@ -22,7 +22,8 @@ namespace {
 
 const size_t kMaxPlain = 99;
 
-int writeHeader(const char* in, const char* out) {
+int writeHeader(const char* in, const char* out)
+{
     std::ifstream table(in);
     if (!table) {
         std::cerr << "slyr-encode: cannot read " << in << "\n";
@@ -39,7 +40,8 @@ int writeHeader(const char* in, const char* out) {
         ++lineNo;
         std::istringstream fields(line);
         std::string id, plain, extra;
-        if (!(fields >> id) || id[0] == '#') continue;
+        if (!(fields >> id) || id[0] == '#')
+            continue;
         if (!(fields >> plain) || (fields >> extra)) {
             std::cerr << in << ":" << lineNo << ": expected \"identifier plain-text\"\n";
             return 1;
@@ -64,8 +66,10 @@ int writeHeader(const char* in, const char* out) {
     // Leave an unchanged header alone so that nothing rebuilds for nothing.
     std::ifstream old(out);
     std::ostringstream oldText;
-    if (old) oldText << old.rdbuf();
-    if (old && oldText.str() == header.str()) return 0;
+    if (old)
+        oldText << old.rdbuf();
+    if (old && oldText.str() == header.str())
+        return 0;
     old.close();
     std::ofstream file(out, std::ios::trunc);
     file << header.str();
@@ -78,12 +82,15 @@ int writeHeader(const char* in, const char* out) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--header") == 0) return writeHeader(argv[2], argv[3]);
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--header") == 0)
+        return writeHeader(argv[2], argv[3]);
     if (argc < 2 || argv[1][0] == '-') {
         std::cerr << "usage: slyr-encode TEXT... | slyr-encode --header IN.def OUT.h\n";
         return 2;
     }
-    for (int i = 1; i < argc; ++i) std::cout << ecode(argv[i]) << "\n";
+    for (int i = 1; i < argc; ++i)
+        std::cout << ecode(argv[i]) << "\n";
     return 0;
 }

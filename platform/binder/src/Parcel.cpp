@@ -18,7 +18,10 @@ size_t pad4(size_t len)
 
 } // namespace
 
-Parcel::Parcel() : mDataPos(0) {}
+Parcel::Parcel()
+    : mDataPos(0)
+{
+}
 
 Parcel::~Parcel() {}
 
@@ -89,7 +92,7 @@ const uint8_t* Parcel::readInPlace(size_t len) const
 
 status_t Parcel::writeInterfaceToken(const String16& interface)
 {
-    writeInt32(0);   // call policy of the sending thread; none on the host
+    writeInt32(0); // call policy of the sending thread; none on the host
     return writeString16(interface);
 }
 

@@ -44,7 +44,7 @@ struct SharedDisplay {
 
 SharedDisplay& shared()
 {
-    static SharedDisplay* s = new SharedDisplay;   // never destroyed: surfaces may outlive statics
+    static SharedDisplay* s = new SharedDisplay; // never destroyed: surfaces may outlive statics
     return *s;
 }
 
@@ -54,7 +54,7 @@ EGLDisplay acquireDisplay(EGLConfig* config, EGLContext* shareRoot)
     std::lock_guard<std::mutex> l(s.lock);
     if (s.display == EGL_NO_DISPLAY) {
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-            eglGetProcAddress("eglGetPlatformDisplayEXT"));
+                eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getPlatformDisplay)
             fail("eglGetProcAddress(eglGetPlatformDisplayEXT)");
         s.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -63,11 +63,21 @@ EGLDisplay acquireDisplay(EGLConfig* config, EGLContext* shareRoot)
         if (!eglInitialize(s.display, nullptr, nullptr))
             fail("eglInitialize");
         const EGLint attribs[] = {
-            EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-            EGL_RENDERABLE_TYPE, EGL_OPENGL_ES_BIT,
-            EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-            EGL_STENCIL_SIZE, 8,
-            EGL_NONE,
+                EGL_SURFACE_TYPE,
+                EGL_PBUFFER_BIT,
+                EGL_RENDERABLE_TYPE,
+                EGL_OPENGL_ES_BIT,
+                EGL_RED_SIZE,
+                8,
+                EGL_GREEN_SIZE,
+                8,
+                EGL_BLUE_SIZE,
+                8,
+                EGL_ALPHA_SIZE,
+                8,
+                EGL_STENCIL_SIZE,
+                8,
+                EGL_NONE,
         };
         EGLint count = 0;
         if (!eglChooseConfig(s.display, attribs, &s.config, 1, &count) || count < 1)
@@ -76,7 +86,7 @@ EGLDisplay acquireDisplay(EGLConfig* config, EGLContext* shareRoot)
     if (s.shareRoot == EGL_NO_CONTEXT) {
         if (!eglBindAPI(EGL_OPENGL_ES_API))
             fail("eglBindAPI(EGL_OPENGL_ES_API)");
-        const EGLint version[] = { EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE };
+        const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
         s.shareRoot = eglCreateContext(s.display, s.config, EGL_NO_CONTEXT, version);
         if (s.shareRoot == EGL_NO_CONTEXT)
             fail("eglCreateContext(ES 1, share root)");
@@ -98,13 +108,14 @@ EGLDisplay display()
 class Surface::ScopedCurrent {
 public:
     explicit ScopedCurrent(const Surface& surface)
-        : mDisplay(eglGetCurrentDisplay()),
-          mDraw(eglGetCurrentSurface(EGL_DRAW)),
-          mRead(eglGetCurrentSurface(EGL_READ)),
-          mContext(eglGetCurrentContext()),
-          mSwitched(mContext != surface.mContext)
+        : mDisplay(eglGetCurrentDisplay())
+        , mDraw(eglGetCurrentSurface(EGL_DRAW))
+        , mRead(eglGetCurrentSurface(EGL_READ))
+        , mContext(eglGetCurrentContext())
+        , mSwitched(mContext != surface.mContext)
     {
-        if (mSwitched && !eglMakeCurrent(display(), surface.mSurface, surface.mSurface, surface.mContext))
+        if (mSwitched &&
+            !eglMakeCurrent(display(), surface.mSurface, surface.mSurface, surface.mContext))
             fail("eglMakeCurrent (is the surface current on another thread?)");
     }
     ~ScopedCurrent()
@@ -128,7 +139,10 @@ private:
 };
 
 Surface::Surface(int width, int height)
-    : mWidth(width), mHeight(height), mSurface(EGL_NO_SURFACE), mContext(EGL_NO_CONTEXT)
+    : mWidth(width)
+    , mHeight(height)
+    , mSurface(EGL_NO_SURFACE)
+    , mContext(EGL_NO_CONTEXT)
 {
     if (width <= 0 || height <= 0) {
         std::fprintf(stderr, "hostgl: surface size %dx%d is not positive\n", width, height);
@@ -137,13 +151,13 @@ Surface::Surface(int width, int height)
     EGLConfig config = nullptr;
     EGLContext shareRoot = EGL_NO_CONTEXT;
     EGLDisplay dpy = acquireDisplay(&config, &shareRoot);
-    const EGLint size[] = { EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE };
+    const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     mSurface = eglCreatePbufferSurface(dpy, config, size);
     if (mSurface == EGL_NO_SURFACE)
         fail("eglCreatePbufferSurface");
     if (!eglBindAPI(EGL_OPENGL_ES_API))
         fail("eglBindAPI(EGL_OPENGL_ES_API)");
-    const EGLint version[] = { EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE };
+    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
     mContext = eglCreateContext(dpy, config, shareRoot, version);
     if (mContext == EGL_NO_CONTEXT)
         fail("eglCreateContext(ES 1)");
@@ -182,8 +196,8 @@ void Surface::makeCurrent()
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // z = 0 sits mid-way between the planes, clear of near-plane clipping.
-    glOrthof(-kSubPixelOffset, mWidth - kSubPixelOffset,
-             -kSubPixelOffset, mHeight - kSubPixelOffset, -1.0f, 1.0f);
+    glOrthof(-kSubPixelOffset, mWidth - kSubPixelOffset, -kSubPixelOffset,
+             mHeight - kSubPixelOffset, -1.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -34,8 +34,8 @@ public:
 
     // A new surface; ordinary ones go through the compositor's
     // createNormalLayer. Null on failure, with the reason in *err.
-    sp<LayerBaseClient> createSurface(uint32_t w, uint32_t h, PixelFormat format,
-                                      uint32_t flags, status_t* err = NULL);
+    sp<LayerBaseClient> createSurface(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags,
+                                      status_t* err = NULL);
     // Removes the surface from the compositor; the layer goes when its last
     // strong reference does. NAME_NOT_FOUND for a surface of another client.
     status_t destroySurface(const sp<IBinder>& surface);
@@ -48,7 +48,7 @@ protected:
 private:
     const sp<SurfaceFlinger> mFlinger;
     mutable Mutex mLock;
-    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient> > mLayers GUARDED_BY(mLock);
+    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient>> mLayers GUARDED_BY(mLock);
 };
 
 } // namespace android

@@ -62,7 +62,11 @@ private:
         std::vector<uint32_t> pixels;
         uint32_t width;
         uint32_t height;
-        Buffer() : width(0), height(0) {}
+        Buffer()
+            : width(0)
+            , height(0)
+        {
+        }
     };
 
     mutable Mutex mBufferLock;

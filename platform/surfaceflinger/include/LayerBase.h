@@ -34,12 +34,12 @@ public:
     struct Geometry {
         uint32_t w;
         uint32_t h;
-        Rect crop;   // in layer coordinates; empty means no crop
+        Rect crop; // in layer coordinates; empty means no crop
     };
 
     struct State {
         Geometry active;
-        int32_t x;   // top-left corner on the display
+        int32_t x; // top-left corner on the display
         int32_t y;
         uint32_t z;
         uint32_t layerStack;
@@ -54,7 +54,10 @@ public:
     // The four corners of a layer on the display, in GL coordinates.
     class LayerMesh {
     public:
-        LayerMesh() : mNumVertices(4) {}
+        LayerMesh()
+            : mNumVertices(4)
+        {
+        }
         const GLfloat* getVertices() const { return &mVertices[0][0]; }
         size_t getVertexCount() const { return mNumVertices; }
 

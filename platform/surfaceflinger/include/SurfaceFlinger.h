@@ -35,9 +35,7 @@ namespace android {
 // each display compute the visible regions (and publish their bounds), let
 // each visible layer fill a composer interface (setGeometry,
 // setPerFrameData), and draw with doComposeSurfaces.
-class SurfaceFlinger : public BnSurfaceComposer,
-                       private IBinder::DeathRecipient,
-                       private Thread {
+class SurfaceFlinger : public BnSurfaceComposer, private IBinder::DeathRecipient, private Thread {
 public:
     SurfaceFlinger();
 
@@ -89,7 +87,7 @@ protected:
 
     // Surface binder -> layer; an absent key gives a null reference.
     mutable Mutex mStateLock;
-    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient> > mLayerMap GUARDED_BY(mStateLock);
+    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient>> mLayerMap GUARDED_BY(mStateLock);
 
 private:
     friend class Client;
@@ -97,19 +95,19 @@ private:
 
     sp<LayerBaseClient> createLayer(const sp<Client>& client, uint32_t w, uint32_t h,
                                     PixelFormat format, uint32_t flags, status_t* err);
-    sp<Layer> createPlainLayer(const sp<Client>& client, uint32_t w, uint32_t h,
-                               uint32_t flags, PixelFormat& format);
+    sp<Layer> createPlainLayer(const sp<Client>& client, uint32_t w, uint32_t h, uint32_t flags,
+                               PixelFormat& format);
     status_t removeLayer(const sp<IBinder>& surface);
     status_t takeSetBuffersFailure();
 
     void composeFrame();
-    void composeDisplay(const sp<DisplayDevice>& hw, const std::vector<sp<LayerBase> >& layers);
+    void composeDisplay(const sp<DisplayDevice>& hw, const std::vector<sp<LayerBase>>& layers);
 
     virtual void binderDied(const wp<IBinder>& who);
     virtual bool threadLoop();
 
-    std::vector<sp<LayerBase> > mLayers GUARDED_BY(mStateLock);
-    std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
+    std::vector<sp<LayerBase>> mLayers GUARDED_BY(mStateLock);
+    std::vector<sp<DisplayDevice>> mDisplays GUARDED_BY(mStateLock);
     // The display made current for destruction, if any.
     sp<DisplayDevice> mDestroyingOn;
     uint32_t mNextZ GUARDED_BY(mStateLock);

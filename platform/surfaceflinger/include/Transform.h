@@ -17,25 +17,36 @@ public:
         FLIP_H = 0x00000001,
         FLIP_V = 0x00000002,
         ROT_90 = 0x00000004,
-        ROT_180 = FLIP_V | FLIP_H,   // 3
-        ROT_270 = ROT_180 | ROT_90,  // 7
+        ROT_180 = FLIP_V | FLIP_H,  // 3
+        ROT_270 = ROT_180 | ROT_90, // 7
         ROT_INVALID = 0x00000080,
     };
 
-    Transform() : mOrientation(ROT_0), mWidth(0), mHeight(0) {}
-    explicit Transform(uint32_t orientation) : mOrientation(ROT_0), mWidth(0), mHeight(0) {
+    Transform()
+        : mOrientation(ROT_0)
+        , mWidth(0)
+        , mHeight(0)
+    {
+    }
+    explicit Transform(uint32_t orientation)
+        : mOrientation(ROT_0)
+        , mWidth(0)
+        , mHeight(0)
+    {
         set(orientation);
     }
 
     // Flags 0 to 7; BAD_VALUE (and no change) for anything else.
-    status_t set(uint32_t orientation) {
+    status_t set(uint32_t orientation)
+    {
         if (orientation > 7)
             return BAD_VALUE;
         mOrientation = orientation;
         return NO_ERROR;
     }
     // The same, turning into a panel of w x h.
-    status_t set(uint32_t orientation, int w, int h) {
+    status_t set(uint32_t orientation, int w, int h)
+    {
         if (orientation > 7)
             return BAD_VALUE;
         mOrientation = orientation;
@@ -47,7 +58,8 @@ public:
 
     // Turns a quarter first, then mirrors: ROT_180 mirrors both ways and
     // ROT_270 is ROT_90 turned half a turn further.
-    void transform(float out[2], float x, float y) const {
+    void transform(float out[2], float x, float y) const
+    {
         float px = x, py = y;
         if (mOrientation & ROT_90) {
             px = float(mWidth) - y;

@@ -5,7 +5,10 @@
 
 namespace android {
 
-Client::Client(const sp<SurfaceFlinger>& flinger) : mFlinger(flinger) {}
+Client::Client(const sp<SurfaceFlinger>& flinger)
+    : mFlinger(flinger)
+{
+}
 
 Client::~Client() {}
 

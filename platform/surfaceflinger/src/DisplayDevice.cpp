@@ -7,12 +7,12 @@
 namespace android {
 
 DisplayDevice::DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32_t layerStack)
-    : mId(id),
-      mWidth(int(width)),
-      mHeight(int(height)),
-      mLayerStack(layerStack),
-      mSurface(new hostgl::Surface(int(width), int(height))),
-      mPendingOrientation(Transform::ROT_0)
+    : mId(id)
+    , mWidth(int(width))
+    , mHeight(int(height))
+    , mLayerStack(layerStack)
+    , mSurface(new hostgl::Surface(int(width), int(height)))
+    , mPendingOrientation(Transform::ROT_0)
 {
 }
 

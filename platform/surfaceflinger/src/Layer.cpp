@@ -28,15 +28,15 @@ const uint32_t kMaxBufferSide = 4096;
 } // namespace
 
 Layer::Layer(SurfaceFlinger* flinger, const sp<Client>& client)
-    : LayerBaseClient(flinger, client),
-      mFormat(PIXEL_FORMAT_NONE),
-      mWidth(0),
-      mHeight(0),
-      mOpaqueLayer(false),
-      mQueuedNew(false),
-      mActiveOpaque(false),
-      mTexture(0),
-      mTextureStale(false)
+    : LayerBaseClient(flinger, client)
+    , mFormat(PIXEL_FORMAT_NONE)
+    , mWidth(0)
+    , mHeight(0)
+    , mOpaqueLayer(false)
+    , mQueuedNew(false)
+    , mActiveOpaque(false)
+    , mTexture(0)
+    , mTextureStale(false)
 {
 }
 
@@ -135,8 +135,7 @@ void Layer::setGeometry(const sp<const DisplayDevice>& hw, HWComposer::HWCLayerI
     LayerBase::setGeometry(hw, layer);
 }
 
-void Layer::setPerFrameData(const sp<const DisplayDevice>& hw,
-                            HWComposer::HWCLayerInterface& layer)
+void Layer::setPerFrameData(const sp<const DisplayDevice>& hw, HWComposer::HWCLayerInterface& layer)
 {
     LayerBase::setPerFrameData(hw, layer);
     layer.setBuffer(mActive.width, mActive.height);
@@ -145,15 +144,15 @@ void Layer::setPerFrameData(const sp<const DisplayDevice>& hw,
 void Layer::onDraw(const sp<const DisplayDevice>& hw, const Region& clip) const
 {
     if (mActive.pixels.empty())
-        return;   // nothing posted yet
+        return; // nothing posted yet
 
     if (mTexture == 0)
         glGenTextures(1, &mTexture);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     if (mTextureStale) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mActive.width), GLsizei(mActive.height),
-                     0, GL_RGBA, GL_UNSIGNED_BYTE, &mActive.pixels[0]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mActive.width), GLsizei(mActive.height), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, &mActive.pixels[0]);
         mTextureStale = false;
     }
     const GLint filter = mFlinger->nearestFiltering() ? GL_NEAREST : GL_LINEAR;

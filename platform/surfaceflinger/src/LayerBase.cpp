@@ -7,7 +7,8 @@
 namespace android {
 
 LayerBase::LayerBase(SurfaceFlinger* flinger)
-    : mFlinger(flinger), mPremultipliedAlpha(true)
+    : mFlinger(flinger)
+    , mPremultipliedAlpha(true)
 {
     State s;
     s.active.w = 0;
@@ -112,7 +113,7 @@ void LayerBase::computeGeometry(const sp<const DisplayDevice>& hw, LayerMesh* me
     // Corners in the order top-left, bottom-left, bottom-right, top-right
     // of the picture, turned into the panel's frame; GL's y grows upwards.
     const int32_t corners[4][2] = {
-        {b.left, b.top}, {b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}};
+            {b.left, b.top}, {b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}};
     for (int i = 0; i < 4; ++i) {
         float p[2];
         hw->toPanel(p, float(corners[i][0]), float(corners[i][1]));
@@ -185,10 +186,10 @@ void LayerBase::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     // v counts from the picture's bottom; the texture matrix turns the
     // buffer's first row up.
     const GLfloat texCoords[4][2] = {
-        { left, 1.0f - top },
-        { left, 1.0f - bottom },
-        { right, 1.0f - bottom },
-        { right, 1.0f - top },
+            {left, 1.0f - top},
+            {left, 1.0f - bottom},
+            {right, 1.0f - bottom},
+            {right, 1.0f - top},
     };
 
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -12,9 +12,13 @@ namespace {
 // weakly: the client's reference must not keep a destroyed surface's layer.
 class SurfaceBinder : public BBinder {
 public:
-    explicit SurfaceBinder(LayerBaseClient* layer) : mLayer(layer) {}
+    explicit SurfaceBinder(LayerBaseClient* layer)
+        : mLayer(layer)
+    {
+    }
 
-    virtual const String16& getInterfaceDescriptor() const {
+    virtual const String16& getInterfaceDescriptor() const
+    {
         static const String16* const sDescriptor = new String16("android.ui.ISurface");
         return *sDescriptor;
     }
@@ -26,7 +30,9 @@ private:
 } // namespace
 
 LayerBaseClient::LayerBaseClient(SurfaceFlinger* flinger, const sp<Client>& client)
-    : LayerBase(flinger), mClientRef(client), mSurfaceBinder(new SurfaceBinder(this))
+    : LayerBase(flinger)
+    , mClientRef(client)
+    , mSurfaceBinder(new SurfaceBinder(this))
 {
 }
 

@@ -38,10 +38,14 @@ Rect Region::getBounds() const
     Rect b = mRects[0];
     for (size_t i = 1; i < mRects.size(); ++i) {
         const Rect& r = mRects[i];
-        if (r.left < b.left) b.left = r.left;
-        if (r.top < b.top) b.top = r.top;
-        if (r.right > b.right) b.right = r.right;
-        if (r.bottom > b.bottom) b.bottom = r.bottom;
+        if (r.left < b.left)
+            b.left = r.left;
+        if (r.top < b.top)
+            b.top = r.top;
+        if (r.right > b.right)
+            b.right = r.right;
+        if (r.bottom > b.bottom)
+            b.bottom = r.bottom;
     }
     return b;
 }

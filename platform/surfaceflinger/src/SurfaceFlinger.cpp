@@ -22,15 +22,15 @@ bool byZ(const sp<LayerBase>& a, const sp<LayerBase>& b)
 } // namespace
 
 SurfaceFlinger::SurfaceFlinger()
-    : mNextZ(0),
-      mBootFinished(false),
-      mNearest(true),
-      mSetBuffersFailure(NO_ERROR),
-      mThreadRunning(false),
-      mThreadExit(false),
-      mRefreshRequested(0),
-      mRefreshDone(0),
-      mFrames(0)
+    : mNextZ(0)
+    , mBootFinished(false)
+    , mNearest(true)
+    , mSetBuffersFailure(NO_ERROR)
+    , mThreadRunning(false)
+    , mThreadExit(false)
+    , mRefreshRequested(0)
+    , mRefreshDone(0)
+    , mFrames(0)
 {
 }
 
@@ -83,8 +83,7 @@ sp<Client> SurfaceFlinger::createConnection()
 }
 
 sp<LayerBaseClient> SurfaceFlinger::createLayer(const sp<Client>& client, uint32_t w, uint32_t h,
-                                                PixelFormat format, uint32_t flags,
-                                                status_t* err)
+                                                PixelFormat format, uint32_t flags, status_t* err)
 {
     sp<Layer> layer;
     switch (flags & Client::eFXSurfaceMask) {
@@ -214,8 +213,8 @@ sp<DisplayDevice> SurfaceFlinger::getDisplay(size_t index) const
 void SurfaceFlinger::composeFrame()
 {
     Mutex::Autolock _compose(mComposeLock);
-    std::vector<sp<LayerBase> > layers;
-    std::vector<sp<DisplayDevice> > displays;
+    std::vector<sp<LayerBase>> layers;
+    std::vector<sp<DisplayDevice>> displays;
     {
         Mutex::Autolock _l(mStateLock);
         layers = mLayers;
@@ -243,7 +242,7 @@ void SurfaceFlinger::composeFrame()
 }
 
 void SurfaceFlinger::composeDisplay(const sp<DisplayDevice>& hw,
-                                    const std::vector<sp<LayerBase> >& layers)
+                                    const std::vector<sp<LayerBase>>& layers)
 {
     Mutex::Autolock _surface(hw->mSurfaceLock);
     hw->beginComposition();
@@ -260,7 +259,7 @@ void SurfaceFlinger::composeDisplay(const sp<DisplayDevice>& hw,
     // cover is not visible.
     const Rect screen(hw->getBounds());
     Region aboveOpaque;
-    std::vector<sp<LayerBase> > visible;
+    std::vector<sp<LayerBase>> visible;
     for (size_t i = layers.size(); i-- > 0;) {
         const sp<LayerBase>& layer = layers[i];
         const LayerBase::State& s(layer->drawingState());
@@ -302,7 +301,7 @@ void SurfaceFlinger::composeDisplay(const sp<DisplayDevice>& hw,
 void SurfaceFlinger::doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty)
 {
     // The layers of this display, bottom first, that composition found visible.
-    std::vector<sp<LayerBase> > layers;
+    std::vector<sp<LayerBase>> layers;
     {
         Mutex::Autolock _l(hw->mPendingLock);
         for (size_t i = 0; i < hw->mHwcLayers.size(); ++i) {

@@ -16,14 +16,22 @@ const int32_t INITIAL_STRONG_VALUE = 1 << 28;
 
 class RefBase::weakref_impl : public RefBase::weakref_type {
 public:
-    explicit weakref_impl(RefBase* base) : mStrong(INITIAL_STRONG_VALUE), mWeak(0), mBase(base) {}
+    explicit weakref_impl(RefBase* base)
+        : mStrong(INITIAL_STRONG_VALUE)
+        , mWeak(0)
+        , mBase(base)
+    {
+    }
 
     std::atomic<int32_t> mStrong;
     std::atomic<int32_t> mWeak;
     RefBase* const mBase;
 };
 
-RefBase::RefBase() : mRefs(new weakref_impl(this)) {}
+RefBase::RefBase()
+    : mRefs(new weakref_impl(this))
+{
+}
 
 RefBase::~RefBase()
 {

@@ -5,7 +5,10 @@
 namespace android {
 
 SortedVectorImpl::SortedVectorImpl(size_t itemSize)
-    : mItemSize(itemSize), mStorage(NULL), mCount(0), mCapacity(0)
+    : mItemSize(itemSize)
+    , mStorage(NULL)
+    , mCount(0)
+    , mCapacity(0)
 {
 }
 

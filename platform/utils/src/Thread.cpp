@@ -5,7 +5,11 @@
 namespace android {
 
 Thread::Thread(bool /*canCallJava*/)
-    : mStatus(NO_ERROR), mExitPending(false), mRunning(false), mThread(), mJoinable(false)
+    : mStatus(NO_ERROR)
+    , mExitPending(false)
+    , mRunning(false)
+    , mThread()
+    , mJoinable(false)
 {
 }
 
@@ -30,7 +34,7 @@ status_t Thread::run(const char* name, int32_t /*priority*/, size_t /*stack*/)
     if (mRunning)
         return INVALID_OPERATION;
     if (mJoinable) {
-        pthread_join(mThread, NULL);   // a previous run has ended
+        pthread_join(mThread, NULL); // a previous run has ended
         mJoinable = false;
     }
     mStatus = NO_ERROR;

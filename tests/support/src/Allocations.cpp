@@ -40,7 +40,8 @@ void countAllocation(const volatile void*, size_t)
 
 void ignoreFree(const volatile void*) {}
 
-[[maybe_unused]] const int gHooks = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
+[[maybe_unused]] const int gHooks =
+        __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
 
 } // namespace
 
@@ -58,8 +59,9 @@ void* allocateAligned(std::size_t size, std::align_val_t align)
 {
     gCount.fetch_add(1, std::memory_order_relaxed);
     void* p = nullptr;
-    const std::size_t a = static_cast<std::size_t>(align) < sizeof(void*) ? sizeof(void*)
-                                                                          : static_cast<std::size_t>(align);
+    const std::size_t a = static_cast<std::size_t>(align) < sizeof(void*)
+                                  ? sizeof(void*)
+                                  : static_cast<std::size_t>(align);
     return posix_memalign(&p, a, size ? size : 1) == 0 ? p : nullptr;
 }
 
@@ -109,17 +111,53 @@ void* operator new[](std::size_t size, std::align_val_t align, const std::nothro
     return allocateAligned(size, align);
 }
 
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 
 #endif // SLYR_TSAN

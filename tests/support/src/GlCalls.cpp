@@ -64,18 +64,18 @@ GL_API void GL_APIENTRY glBindBuffer(GLenum target, GLuint buffer)
 
 GL_API void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
 {
-    static const auto real = next<void (*)(GLenum, GLsizeiptr, const void*, GLenum)>("glBufferData");
+    static const auto real =
+            next<void (*)(GLenum, GLsizeiptr, const void*, GLenum)>("glBufferData");
     ++gData;
     real(target, size, data, usage);
 }
 
-GL_API void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
-                                     GLsizei height, GLint border, GLenum format, GLenum type,
-                                     const void* pixels)
+GL_API void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat,
+                                     GLsizei width, GLsizei height, GLint border, GLenum format,
+                                     GLenum type, const void* pixels)
 {
-    static const auto real =
-        next<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
-            "glTexImage2D");
+    static const auto real = next<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum,
+                                           GLenum, const void*)>("glTexImage2D");
     ++gTexUpload;
     real(target, level, internalformat, width, height, border, format, type, pixels);
 }
@@ -84,9 +84,8 @@ GL_API void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffse
                                         GLsizei width, GLsizei height, GLenum format, GLenum type,
                                         const void* pixels)
 {
-    static const auto real =
-        next<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*)>(
-            "glTexSubImage2D");
+    static const auto real = next<void (*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum,
+                                           GLenum, const void*)>("glTexSubImage2D");
     ++gTexUpload;
     real(target, level, xoffset, yoffset, width, height, format, type, pixels);
 }

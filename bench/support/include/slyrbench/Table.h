@@ -22,7 +22,10 @@ namespace slyrbench {
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     // No colours: the rows are read from the same output.
-    MedianReporter() : ConsoleReporter(OO_Tabular) {}
+    MedianReporter()
+        : ConsoleReporter(OO_Tabular)
+    {
+    }
     void ReportRuns(const std::vector<Run>& runs) override;
 
     // Median seconds per iteration of the named benchmark, in real time
@@ -37,9 +40,9 @@ public:
     bool has(const std::string& name) const;
 
 private:
-    std::map<std::string, std::vector<double> > mSeconds;
-    std::map<std::string, std::vector<double> > mCpuSeconds;
-    std::map<std::string, std::map<std::string, std::vector<double> > > mCounters;
+    std::map<std::string, std::vector<double>> mSeconds;
+    std::map<std::string, std::vector<double>> mCpuSeconds;
+    std::map<std::string, std::map<std::string, std::vector<double>>> mCounters;
 };
 
 // A ratio or count and its goal; a goal below 0 means "no goal".

@@ -12,8 +12,7 @@ public:
 
     virtual const String16& getInterfaceDescriptor() const;
     // Rewinds data, calls onTransact, rewinds reply.
-    virtual status_t transact(uint32_t code, const Parcel& data, Parcel* reply,
-                              uint32_t flags = 0);
+    virtual status_t transact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags = 0);
     virtual BBinder* localBinder();
 
 protected:

@@ -67,7 +67,7 @@ private:
     Parcel& operator=(const Parcel&);
 
     struct Object {
-        size_t offset;     // where its kind word starts in mData
+        size_t offset; // where its kind word starts in mData
         sp<IBinder> strong;
         wp<IBinder> weak;
     };

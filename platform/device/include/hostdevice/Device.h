@@ -27,16 +27,21 @@ bool writeFile(const std::string& devicePath, const std::string& contents);
 
 // ---- the panel driver behind "/dev/panel3d" ----
 struct PanelEvent {
-    enum Kind { OPEN, OPEN_FAILED, IOCTL, CLOSE } kind;
-    int fd;                 // descriptor concerned (-1 for OPEN_FAILED)
-    unsigned long request;  // IOCTL only
-    int flags;              // OPEN / OPEN_FAILED: the flags passed to open
-    unsigned long arg;      // IOCTL only: the third argument
+    enum Kind {
+        OPEN,
+        OPEN_FAILED,
+        IOCTL,
+        CLOSE
+    } kind;
+    int fd;                // descriptor concerned (-1 for OPEN_FAILED)
+    unsigned long request; // IOCTL only
+    int flags;             // OPEN / OPEN_FAILED: the flags passed to open
+    unsigned long arg;     // IOCTL only: the third argument
 };
 
-void setPanelPresent(bool present);       // absent: open fails with ENOENT
+void setPanelPresent(bool present);        // absent: open fails with ENOENT
 void setPanelRejectsRequests(bool reject); // ioctl then fails with EINVAL
-void setPanelDescriptor(int fd);          // next opens return this number (-1: a fresh one)
+void setPanelDescriptor(int fd);           // next opens return this number (-1: a fresh one)
 std::vector<PanelEvent> panelEvents();
 // Called on the requesting thread after each request is recorded, so a tool
 // can print requests in order with the log (null: no listener).

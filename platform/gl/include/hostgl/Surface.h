@@ -12,7 +12,7 @@ namespace hostgl {
 
 class Surface {
 public:
-    Surface(int width, int height);   // aborts with a message when EGL cannot
+    Surface(int width, int height); // aborts with a message when EGL cannot
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;

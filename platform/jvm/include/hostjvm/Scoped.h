@@ -15,8 +15,16 @@ namespace hostjvm {
 template <typename T = jobject>
 class ScopedLocal {
 public:
-    ScopedLocal(JNIEnv* env, T ref) : mEnv(env), mRef(ref) {}
-    ScopedLocal(ScopedLocal&& other) noexcept : mEnv(other.mEnv), mRef(other.release()) {}
+    ScopedLocal(JNIEnv* env, T ref)
+        : mEnv(env)
+        , mRef(ref)
+    {
+    }
+    ScopedLocal(ScopedLocal&& other) noexcept
+        : mEnv(other.mEnv)
+        , mRef(other.release())
+    {
+    }
     ScopedLocal& operator=(ScopedLocal&& other) noexcept
     {
         if (this != &other) {
@@ -52,7 +60,9 @@ private:
 class ScopedUtfChars {
 public:
     ScopedUtfChars(JNIEnv* env, jstring s)
-        : mEnv(env), mString(s), mChars(s != nullptr ? env->GetStringUTFChars(s, nullptr) : nullptr)
+        : mEnv(env)
+        , mString(s)
+        , mChars(s != nullptr ? env->GetStringUTFChars(s, nullptr) : nullptr)
     {
     }
     ~ScopedUtfChars()
@@ -103,8 +113,8 @@ private:
     {
         void* env = nullptr;
         return mVm != nullptr && mVm->GetEnv(&env, JNI_VERSION_1_8) == JNI_OK
-                   ? static_cast<JNIEnv*>(env)
-                   : nullptr;
+                       ? static_cast<JNIEnv*>(env)
+                       : nullptr;
     }
 
     JavaVM* mVm = nullptr;

@@ -19,9 +19,9 @@ typedef enum android_LogPriority {
 
 int __android_log_print(int prio, const char* tag, const char* fmt, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 3, 4)))
+        __attribute__((format(printf, 3, 4)))
 #endif
-    ;
+        ;
 
 #ifdef __cplusplus
 }

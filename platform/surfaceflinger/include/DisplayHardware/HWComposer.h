@@ -24,7 +24,11 @@ public:
 
     class HWCLayerInterface {
     public:
-        HWCLayerInterface() : mSkip(false), mBlending(HWC_BLENDING_NONE) {}
+        HWCLayerInterface()
+            : mSkip(false)
+            , mBlending(HWC_BLENDING_NONE)
+        {
+        }
 
         void setDefaultState();
         // Asks for the layer to be composed by GL rather than by the composer.

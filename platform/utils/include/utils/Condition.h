@@ -17,7 +17,8 @@ typedef int64_t nsecs_t;
 // loop on their predicate.
 class Condition {
 public:
-    Condition() {
+    Condition()
+    {
         pthread_condattr_t attr;
         pthread_condattr_init(&attr);
         pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
@@ -26,12 +27,14 @@ public:
     }
     ~Condition() { pthread_cond_destroy(&mCond); }
 
-    status_t wait(Mutex& mutex) REQUIRES(mutex) {
+    status_t wait(Mutex& mutex) REQUIRES(mutex)
+    {
         return -pthread_cond_wait(&mCond, &mutex.mMutex);
     }
 
     // TIMED_OUT when reltime passed without a signal.
-    status_t waitRelative(Mutex& mutex, nsecs_t reltime) REQUIRES(mutex) {
+    status_t waitRelative(Mutex& mutex, nsecs_t reltime) REQUIRES(mutex)
+    {
         struct timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
         const int64_t total = int64_t(ts.tv_nsec) + (reltime > 0 ? reltime : 0);

@@ -44,9 +44,13 @@ protected:
 template <typename KEY, typename VALUE>
 class DefaultKeyedVector : public KeyedVector<KEY, VALUE> {
 public:
-    explicit DefaultKeyedVector(const VALUE& defValue = VALUE()) : mDefault(defValue) {}
+    explicit DefaultKeyedVector(const VALUE& defValue = VALUE())
+        : mDefault(defValue)
+    {
+    }
 
-    const VALUE& valueFor(const KEY& key) const {
+    const VALUE& valueFor(const KEY& key) const
+    {
         const ssize_t i = this->indexOfKey(key);
         return i >= 0 ? this->valueAt(size_t(i)) : mDefault;
     }

@@ -16,7 +16,10 @@ class Condition;
 // path unlocks it; clang's -Wthread-safety checks the annotations below.
 class CAPABILITY("mutex") Mutex {
 public:
-    enum { PRIVATE = 0, SHARED = 1 };
+    enum {
+        PRIVATE = 0,
+        SHARED = 1
+    };
 
     Mutex() { pthread_mutex_init(&mMutex, NULL); }
     explicit Mutex(const char* /*name*/) { pthread_mutex_init(&mMutex, NULL); }
@@ -29,9 +32,18 @@ public:
 
     class SCOPED_CAPABILITY Autolock {
     public:
-        explicit Autolock(Mutex& mutex) ACQUIRE(mutex) : mLock(mutex) { mLock.lock(); }
-        explicit Autolock(Mutex* mutex) ACQUIRE(mutex) : mLock(*mutex) { mLock.lock(); }
+        explicit Autolock(Mutex& mutex) ACQUIRE(mutex)
+            : mLock(mutex)
+        {
+            mLock.lock();
+        }
+        explicit Autolock(Mutex* mutex) ACQUIRE(mutex)
+            : mLock(*mutex)
+        {
+            mLock.lock();
+        }
         ~Autolock() RELEASE() { mLock.unlock(); }
+
     private:
         Autolock(const Autolock&);
         Autolock& operator=(const Autolock&);

@@ -66,30 +66,67 @@ class wp {
 public:
     typedef typename RefBase::weakref_type weakref_type;
 
-    wp() : m_ptr(0), m_refs(0) {}
-    wp(T* other) : m_ptr(other), m_refs(other ? other->createWeak(this) : 0) {}
-    wp(const wp<T>& other) : m_ptr(other.m_ptr), m_refs(other.m_refs) {
-        if (m_ptr) m_refs->incWeak(this);
+    wp()
+        : m_ptr(0)
+        , m_refs(0)
+    {
     }
-    wp(const sp<T>& other) : m_ptr(other.m_ptr), m_refs(m_ptr ? m_ptr->createWeak(this) : 0) {}
-    template <typename U> wp(U* other) : m_ptr(other), m_refs(other ? other->createWeak(this) : 0) {}
-    template <typename U> wp(const sp<U>& other)
-        : m_ptr(other.m_ptr), m_refs(m_ptr ? m_ptr->createWeak(this) : 0) {}
-    template <typename U> wp(const wp<U>& other) : m_ptr(other.m_ptr), m_refs(other.m_refs) {
-        if (m_ptr) m_refs->incWeak(this);
+    wp(T* other)
+        : m_ptr(other)
+        , m_refs(other ? other->createWeak(this) : 0)
+    {
+    }
+    wp(const wp<T>& other)
+        : m_ptr(other.m_ptr)
+        , m_refs(other.m_refs)
+    {
+        if (m_ptr)
+            m_refs->incWeak(this);
+    }
+    wp(const sp<T>& other)
+        : m_ptr(other.m_ptr)
+        , m_refs(m_ptr ? m_ptr->createWeak(this) : 0)
+    {
+    }
+    template <typename U>
+    wp(U* other)
+        : m_ptr(other)
+        , m_refs(other ? other->createWeak(this) : 0)
+    {
+    }
+    template <typename U>
+    wp(const sp<U>& other)
+        : m_ptr(other.m_ptr)
+        , m_refs(m_ptr ? m_ptr->createWeak(this) : 0)
+    {
+    }
+    template <typename U>
+    wp(const wp<U>& other)
+        : m_ptr(other.m_ptr)
+        , m_refs(other.m_refs)
+    {
+        if (m_ptr)
+            m_refs->incWeak(this);
     }
 
-    ~wp() { if (m_ptr) m_refs->decWeak(this); }
+    ~wp()
+    {
+        if (m_ptr)
+            m_refs->decWeak(this);
+    }
 
-    wp& operator=(const wp<T>& other) {
+    wp& operator=(const wp<T>& other)
+    {
         weakref_type* newRefs = other.m_ptr ? other.m_refs : 0;
-        if (newRefs) newRefs->incWeak(this);
+        if (newRefs)
+            newRefs->incWeak(this);
         release();
         m_ptr = other.m_ptr;
         m_refs = newRefs;
         return *this;
     }
-    wp& operator=(T* other) {
+    wp& operator=(T* other)
+    {
         weakref_type* newRefs = other ? other->createWeak(this) : 0;
         release();
         m_ptr = other;
@@ -97,11 +134,22 @@ public:
         return *this;
     }
     wp& operator=(const sp<T>& other) { return operator=(other.get()); }
-    template <typename U> wp& operator=(const sp<U>& other) { return operator=(static_cast<T*>(other.get())); }
-    template <typename U> wp& operator=(U* other) { return operator=(static_cast<T*>(other)); }
-    template <typename U> wp& operator=(const wp<U>& other) {
+    template <typename U>
+    wp& operator=(const sp<U>& other)
+    {
+        return operator=(static_cast<T*>(other.get()));
+    }
+    template <typename U>
+    wp& operator=(U* other)
+    {
+        return operator=(static_cast<T*>(other));
+    }
+    template <typename U>
+    wp& operator=(const wp<U>& other)
+    {
         weakref_type* newRefs = other.m_ptr ? other.m_refs : 0;
-        if (newRefs) newRefs->incWeak(this);
+        if (newRefs)
+            newRefs->incWeak(this);
         release();
         m_ptr = other.m_ptr;
         m_refs = newRefs;
@@ -110,13 +158,16 @@ public:
 
     // A strong reference, or null once the object's strong count has reached
     // zero (also while its destructor is running).
-    sp<T> promote() const {
+    sp<T> promote() const
+    {
         sp<T> result;
-        if (m_ptr && m_refs->attemptIncStrong(&result)) result.adopt(m_ptr);
+        if (m_ptr && m_refs->attemptIncStrong(&result))
+            result.adopt(m_ptr);
         return result;
     }
 
-    void clear() {
+    void clear()
+    {
         release();
         m_ptr = 0;
         m_refs = 0;
@@ -128,8 +179,10 @@ public:
 
     bool operator==(const wp<T>& o) const { return m_ptr == o.m_ptr && m_refs == o.m_refs; }
     bool operator!=(const wp<T>& o) const { return !operator==(o); }
-    bool operator<(const wp<T>& o) const {
-        if (m_ptr != o.m_ptr) return std::less<const T*>()(m_ptr, o.m_ptr);
+    bool operator<(const wp<T>& o) const
+    {
+        if (m_ptr != o.m_ptr)
+            return std::less<const T*>()(m_ptr, o.m_ptr);
         return std::less<const weakref_type*>()(m_refs, o.m_refs);
     }
     bool operator>(const wp<T>& o) const { return o < *this; }
@@ -139,10 +192,16 @@ public:
     bool operator!=(const T* o) const { return m_ptr != o; }
 
 private:
-    template <typename Y> friend class wp;
-    template <typename Y> friend class sp;
+    template <typename Y>
+    friend class wp;
+    template <typename Y>
+    friend class sp;
 
-    void release() { if (m_ptr) m_refs->decWeak(this); }
+    void release()
+    {
+        if (m_ptr)
+            m_refs->decWeak(this);
+    }
 
     T* m_ptr;
     weakref_type* m_refs;

@@ -65,9 +65,17 @@ class SortedVector : private SortedVectorImpl {
 public:
     typedef TYPE value_type;
 
-    SortedVector() : SortedVectorImpl(sizeof(TYPE)) {}
-    SortedVector(const SortedVector<TYPE>& other) : SortedVectorImpl(sizeof(TYPE)) { copyFrom(other); }
-    SortedVector<TYPE>& operator=(const SortedVector<TYPE>& other) {
+    SortedVector()
+        : SortedVectorImpl(sizeof(TYPE))
+    {
+    }
+    SortedVector(const SortedVector<TYPE>& other)
+        : SortedVectorImpl(sizeof(TYPE))
+    {
+        copyFrom(other);
+    }
+    SortedVector<TYPE>& operator=(const SortedVector<TYPE>& other)
+    {
         if (this != &other) {
             clear();
             copyFrom(other);
@@ -76,9 +84,9 @@ public:
     }
     virtual ~SortedVector() { clear(); }
 
-    using SortedVectorImpl::size;
-    using SortedVectorImpl::isEmpty;
     using SortedVectorImpl::clear;
+    using SortedVectorImpl::isEmpty;
+    using SortedVectorImpl::size;
 
     // The item's index, or NAME_NOT_FOUND.
     ssize_t indexOf(const TYPE& item) const { return SortedVectorImpl::indexOf(&item); }
@@ -90,20 +98,27 @@ public:
     ssize_t removeAt(size_t index) { return SortedVectorImpl::removeAt(index); }
 
     // index must be below size().
-    const TYPE& itemAt(size_t index) const {
+    const TYPE& itemAt(size_t index) const
+    {
         return *static_cast<const TYPE*>(SortedVectorImpl::itemAt(index));
     }
     const TYPE& operator[](size_t index) const { return itemAt(index); }
-    TYPE& editItemAt(size_t index) { return *static_cast<TYPE*>(SortedVectorImpl::editItemAt(index)); }
+    TYPE& editItemAt(size_t index)
+    {
+        return *static_cast<TYPE*>(SortedVectorImpl::editItemAt(index));
+    }
 
 protected:
-    virtual bool itemLess(const void* a, const void* b) const {
+    virtual bool itemLess(const void* a, const void* b) const
+    {
         return *static_cast<const TYPE*>(a) < *static_cast<const TYPE*>(b);
     }
-    virtual void itemConstruct(void* dst, const void* src) const {
+    virtual void itemConstruct(void* dst, const void* src) const
+    {
         new (dst) TYPE(*static_cast<const TYPE*>(src));
     }
-    virtual void itemAssign(void* dst, const void* src) const {
+    virtual void itemAssign(void* dst, const void* src) const
+    {
         *static_cast<TYPE*>(dst) = *static_cast<const TYPE*>(src);
     }
     virtual void itemDestroy(void* item) const { static_cast<TYPE*>(item)->~TYPE(); }

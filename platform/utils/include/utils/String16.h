@@ -13,7 +13,10 @@ class String16 {
 public:
     String16() {}
     explicit String16(const char* text);
-    String16(const char16_t* text, size_t len) : mText(text, len) {}
+    String16(const char16_t* text, size_t len)
+        : mText(text, len)
+    {
+    }
 
     size_t size() const { return mText.size(); }
     const char16_t* string() const { return mText.c_str(); }

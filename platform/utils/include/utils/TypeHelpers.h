@@ -13,12 +13,29 @@ struct key_value_pair_t {
     KEY key;
     VALUE value;
 
-    key_value_pair_t() : key(), value() {}
-    key_value_pair_t(const key_value_pair_t& o) : key(o.key), value(o.value) {}
-    key_value_pair_t(const KEY& k, const VALUE& v) : key(k), value(v) {}
-    explicit key_value_pair_t(const KEY& k) : key(k), value() {}
+    key_value_pair_t()
+        : key()
+        , value()
+    {
+    }
+    key_value_pair_t(const key_value_pair_t& o)
+        : key(o.key)
+        , value(o.value)
+    {
+    }
+    key_value_pair_t(const KEY& k, const VALUE& v)
+        : key(k)
+        , value(v)
+    {
+    }
+    explicit key_value_pair_t(const KEY& k)
+        : key(k)
+        , value()
+    {
+    }
 
-    key_value_pair_t& operator=(const key_value_pair_t& o) {
+    key_value_pair_t& operator=(const key_value_pair_t& o)
+    {
         key = o.key;
         value = o.value;
         return *this;

@@ -118,9 +118,8 @@ public:
                                android::Parcel* reply = nullptr, uint32_t flags = 0);
     // SET_STEREO_CONFIG (SET_STEREO_CONFIG_STICKY when sticky) as the
     // framework sends it (android::writeStereoConfig) for the surface.
-    android::status_t sendStereoConfig(const TestSurface& s, int32_t on, int32_t type,
-                                       int32_t swap, bool sticky = false,
-                                       android::Parcel* reply = nullptr);
+    android::status_t sendStereoConfig(const TestSurface& s, int32_t on, int32_t type, int32_t swap,
+                                       bool sticky = false, android::Parcel* reply = nullptr);
 
     // Destroys every surface made here and drops the compositor; true when
     // that destroyed it (nothing else held it).
@@ -133,7 +132,7 @@ private:
     hostdevice::ScopedRoot mRoot;
     android::sp<android::SLyrSurfaceFlinger> mFlinger;
     android::sp<android::Client> mClient;
-    std::vector<android::sp<android::IBinder> > mSurfaces;
+    std::vector<android::sp<android::IBinder>> mSurfaces;
 };
 
 } // namespace slyrtest

@@ -17,7 +17,8 @@ public:
     static const SLyrMask* mask(const SLyrSurfaceFlinger& flinger) { return flinger.mMask; }
     // The settings construction read, replaced: for a harness that keeps
     // one compositor for many configurations. Only while nothing composes.
-    static void setSettings(SLyrSurfaceFlinger& flinger, int32_t orienT, int32_t orienB, bool rowType)
+    static void setSettings(SLyrSurfaceFlinger& flinger, int32_t orienT, int32_t orienB,
+                            bool rowType)
     {
         flinger.mOrienT = orienT;
         flinger.mOrienB = orienB;

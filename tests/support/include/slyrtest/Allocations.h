@@ -15,7 +15,10 @@ uint64_t allocationCount();
 // Allocations made between construction and count().
 class AllocationScope {
 public:
-    AllocationScope() : mStart(allocationCount()) {}
+    AllocationScope()
+        : mStart(allocationCount())
+    {
+    }
     uint64_t count() const { return allocationCount() - mStart; }
 
 private:

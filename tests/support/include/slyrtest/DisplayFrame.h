@@ -26,7 +26,11 @@ public:
     // orientation: 0, 4, 3 or 7 (0, 90, 180, 270 degrees); any other code
     // is taken as 0.
     DisplayFrame(uint32_t orientation, int panelWidth, int panelHeight)
-        : mOrientation(orientation), mPanelWidth(panelWidth), mPanelHeight(panelHeight) {}
+        : mOrientation(orientation)
+        , mPanelWidth(panelWidth)
+        , mPanelHeight(panelHeight)
+    {
+    }
 
     bool quarterTurned() const { return mOrientation == kRot90 || mOrientation == kRot270; }
     // The layout's size: the panel's, exchanged at 90 and 270 degrees.
@@ -40,10 +44,14 @@ public:
     {
         const int w = mPanelWidth, h = mPanelHeight;
         switch (mOrientation) {
-        case kRot90: return Point{w - 1 - y, h - 1 - x};
-        case kRot180: return Point{w - 1 - x, y};
-        case kRot270: return Point{y, x};
-        default: return Point{x, h - 1 - y};
+        case kRot90:
+            return Point{w - 1 - y, h - 1 - x};
+        case kRot180:
+            return Point{w - 1 - x, y};
+        case kRot270:
+            return Point{y, x};
+        default:
+            return Point{x, h - 1 - y};
         }
     }
 
@@ -52,10 +60,14 @@ public:
     {
         const int w = mPanelWidth, h = mPanelHeight;
         switch (mOrientation) {
-        case kRot90: return Point{h - 1 - py, w - 1 - px};
-        case kRot180: return Point{w - 1 - px, py};
-        case kRot270: return Point{py, px};
-        default: return Point{px, h - 1 - py};
+        case kRot90:
+            return Point{h - 1 - py, w - 1 - px};
+        case kRot180:
+            return Point{w - 1 - px, py};
+        case kRot270:
+            return Point{py, px};
+        default:
+            return Point{px, h - 1 - py};
         }
     }
 

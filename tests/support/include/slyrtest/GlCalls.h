@@ -27,7 +27,10 @@ GlBufferCalls glBufferCalls();
 // Calls made between construction and calls().
 class GlCallScope {
 public:
-    GlCallScope() : mStart(glBufferCalls()) {}
+    GlCallScope()
+        : mStart(glBufferCalls())
+    {
+    }
     GlBufferCalls calls() const
     {
         const GlBufferCalls now = glBufferCalls();

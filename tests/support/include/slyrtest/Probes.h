@@ -36,8 +36,8 @@ constexpr uint32_t kBlue = rgba(0, 0, 255);
 inline std::string describe(uint32_t c)
 {
     char text[40];
-    std::snprintf(text, sizeof text, "(%u, %u, %u, %u)",
-                  c & 0xff, c >> 8 & 0xff, c >> 16 & 0xff, c >> 24);
+    std::snprintf(text, sizeof text, "(%u, %u, %u, %u)", c & 0xff, c >> 8 & 0xff, c >> 16 & 0xff,
+                  c >> 24);
     return text;
 }
 
@@ -60,7 +60,11 @@ struct Rect {
 class Image {
 public:
     explicit Image(const hostgl::Surface& surface)
-        : mWidth(surface.width()), mHeight(surface.height()), mPixels(surface.readPixels()) {}
+        : mWidth(surface.width())
+        , mHeight(surface.height())
+        , mPixels(surface.readPixels())
+    {
+    }
 
     int width() const { return mWidth; }
     int height() const { return mHeight; }
@@ -80,7 +84,8 @@ template <typename ExpectedAt>
 ::testing::AssertionResult probeEach(const Image& image, Rect rect, ExpectedAt expectedAt,
                                      int tolerance = 0)
 {
-    if (!image.contains(rect.x, rect.y) || !image.contains(rect.x + rect.w - 1, rect.y + rect.h - 1))
+    if (!image.contains(rect.x, rect.y) ||
+        !image.contains(rect.x + rect.w - 1, rect.y + rect.h - 1))
         return ::testing::AssertionFailure()
                << "probe rectangle (" << rect.x << ", " << rect.y << ") " << rect.w << "x" << rect.h
                << " is not inside the " << image.width() << "x" << image.height() << " image";
@@ -93,8 +98,8 @@ template <typename ExpectedAt>
             if (channelDistance(expected, observed) <= tolerance)
                 continue;
             if (++bad <= 8)
-                report += "\n  at (" + std::to_string(x) + ", " + std::to_string(y) + ") expected "
-                          + describe(expected) + ", observed " + describe(observed);
+                report += "\n  at (" + std::to_string(x) + ", " + std::to_string(y) +
+                          ") expected " + describe(expected) + ", observed " + describe(observed);
         }
     }
     if (bad == 0)
@@ -108,7 +113,8 @@ template <typename ExpectedAt>
 inline ::testing::AssertionResult probeRect(const Image& image, Rect rect, uint32_t expected,
                                             int tolerance = 0)
 {
-    return probeEach(image, rect, [expected](int, int) { return expected; }, tolerance);
+    return probeEach(
+            image, rect, [expected](int, int) { return expected; }, tolerance);
 }
 
 inline ::testing::AssertionResult probePixel(const Image& image, int x, int y, uint32_t expected,
@@ -127,8 +133,8 @@ inline void paintThroughStencil(const hostgl::Surface& surface, GLenum func, GLi
     struct Saved {
         GLenum cap;
         GLboolean on;
-    } caps[] = {{GL_SCISSOR_TEST, 0}, {GL_STENCIL_TEST, 0}, {GL_BLEND, 0}, {GL_TEXTURE_2D, 0},
-                {GL_DEPTH_TEST, 0}, {GL_ALPHA_TEST, 0}, {GL_CULL_FACE, 0}};
+    } caps[] = {{GL_SCISSOR_TEST, 0}, {GL_STENCIL_TEST, 0}, {GL_BLEND, 0},    {GL_TEXTURE_2D, 0},
+                {GL_DEPTH_TEST, 0},   {GL_ALPHA_TEST, 0},   {GL_CULL_FACE, 0}};
     for (Saved& c : caps)
         c.on = glIsEnabled(c.cap);
     const GLboolean vertexArray = glIsEnabled(GL_VERTEX_ARRAY);
@@ -217,8 +223,8 @@ template <typename PassesAt>
 {
     paintThroughStencil(surface, func, ref, mask, colour, kBlack);
     const Image image(surface);
-    ::testing::AssertionResult result = probeEach(
-        image, rect, [&](int x, int y) { return passesAt(x, y) ? colour : kBlack; });
+    ::testing::AssertionResult result =
+            probeEach(image, rect, [&](int x, int y) { return passesAt(x, y) ? colour : kBlack; });
     if (!result)
         result << "\n  (stencil test func 0x" << std::hex << func << std::dec << ", ref " << ref
                << ", mask " << mask << ")";

@@ -15,8 +15,8 @@ constexpr int kMaxCodedSide = 2048;
 
 constexpr uint32_t codedTexel(int x, int y)
 {
-    return uint32_t(x & 0xff) | uint32_t(y & 0xff) << 8
-           | (0x80u | uint32_t(x >> 8 & 7) | uint32_t(y >> 8 & 7) << 3) << 16 | 0xffu << 24;
+    return uint32_t(x & 0xff) | uint32_t(y & 0xff) << 8 |
+           (0x80u | uint32_t(x >> 8 & 7) | uint32_t(y >> 8 & 7) << 3) << 16 | 0xffu << 24;
 }
 
 // False for colours no coded texel has (the black background among them).
