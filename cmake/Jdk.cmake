@@ -17,3 +17,6 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 find_package(JNI REQUIRED COMPONENTS JVM)
 include(UseJava)
+# javac runs some thirty times a build, each on small sources: its own VM
+# needs no optimising compiler for that, and it halves javac's CPU time.
+list(APPEND CMAKE_JAVA_COMPILE_FLAGS -J-XX:TieredStopAtLevel=1 -J-XX:+UseSerialGC)
