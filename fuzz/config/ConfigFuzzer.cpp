@@ -26,6 +26,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FuzzDeviceRoot.h"
+
 namespace {
 
 const size_t kMaxInput = 8192;
@@ -36,32 +38,7 @@ const char kPath[] = "/system/etc/slyr.cfg";
 
 void check(bool ok, const char* what)
 {
-    if (!ok) {
-        std::fprintf(stderr, "config fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-std::string* sRoot = nullptr;
-
-void removeRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(*sRoot, ec);
-}
-
-// One device root for the whole run: making one per input would cost more
-// than the reads.
-void ensureRoot()
-{
-    if (sRoot)
-        return;
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/slyr-fuzz-config-XXXXXX";
-    check(mkdtemp(&pattern[0]) != nullptr, "no device root");
-    sRoot = new std::string(pattern);
-    hostdevice::setRoot(*sRoot);
-    std::atexit(removeRoot);
+    fuzzsupport::check(ok, "config fuzzer", what);
 }
 
 std::string token(unsigned char c)
@@ -200,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > kMaxInput)
         return 0;
-    ensureRoot();
+    fuzzsupport::ensureDeviceRoot("config");
     hostlog::clear();
 
     FuzzedDataProvider in(data, size);

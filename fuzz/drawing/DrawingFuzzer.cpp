@@ -36,6 +36,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FuzzDeviceRoot.h"
+
 using namespace android;
 
 namespace {
@@ -59,30 +61,7 @@ void fail(const char* what, int display, int x, int y, uint32_t got, uint32_t wa
 
 void check(bool ok, const char* what)
 {
-    if (!ok) {
-        std::fprintf(stderr, "drawing fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-std::string* sRoot = nullptr;
-
-void removeRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(*sRoot, ec);
-}
-
-void ensureRoot()
-{
-    if (sRoot)
-        return;
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/slyr-fuzz-drawing-XXXXXX";
-    check(mkdtemp(&pattern[0]) != nullptr, "no device root");
-    sRoot = new std::string(pattern);
-    hostdevice::setRoot(*sRoot);
-    std::atexit(removeRoot);
+    fuzzsupport::check(ok, "drawing fuzzer", what);
 }
 
 // A texel that says where it comes from: column in R, row in G, the layer
@@ -455,7 +434,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > kMaxInput)
         return 0;
-    ensureRoot();
+    fuzzsupport::ensureDeviceRoot("drawing");
     World& w = world();
     FuzzedDataProvider in(data, size);
     Config config;

@@ -16,16 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
+
 namespace {
 
 const size_t kMaxInput = 1 << 20;
 
 void check(bool ok, const char* what)
 {
-    if (!ok) {
-        std::fprintf(stderr, "emulator input fuzzer: %s\n", what);
-        std::abort();
-    }
+    fuzzsupport::check(ok, "emulator input fuzzer", what);
 }
 
 void png(const std::string& bytes)

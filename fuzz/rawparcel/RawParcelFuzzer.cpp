@@ -35,6 +35,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FuzzDeviceRoot.h"
+
 using namespace android;
 
 namespace {
@@ -45,30 +47,7 @@ const int kMaxReads = 32;
 
 void check(bool ok, const char* what)
 {
-    if (!ok) {
-        std::fprintf(stderr, "raw parcel fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-std::string* sRoot = nullptr;
-
-void removeRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(*sRoot, ec);
-}
-
-void ensureRoot()
-{
-    if (sRoot)
-        return;
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/slyr-fuzz-rawparcel-XXXXXX";
-    check(mkdtemp(&pattern[0]) != nullptr, "no device root");
-    sRoot = new std::string(pattern);
-    hostdevice::setRoot(*sRoot);
-    std::atexit(removeRoot);
+    fuzzsupport::check(ok, "raw parcel fuzzer", what);
 }
 
 // The wire format read byte by byte: little-endian 32-bit words, strings
@@ -325,7 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > kMaxInput || size == 0)
         return 0;
-    ensureRoot();
+    fuzzsupport::ensureDeviceRoot("rawparcel");
     FuzzedDataProvider in(data, size);
     if (in.ConsumeBool())
         reads(in);

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzSupport.h"
+
 namespace {
 
 const size_t kMaxInput = 4096;
@@ -28,10 +30,7 @@ const Decoder kDecoders[] = {decode, decode2, decode3, decode4};
 
 void check(bool ok, const char* what)
 {
-    if (!ok) {
-        std::fprintf(stderr, "scrambler fuzzer: %s\n", what);
-        std::abort();
-    }
+    fuzzsupport::check(ok, "scrambler fuzzer", what);
 }
 
 int pairValue(const char* pair)

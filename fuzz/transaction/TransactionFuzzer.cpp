@@ -35,6 +35,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FuzzDeviceRoot.h"
+
 using namespace android;
 
 namespace {
@@ -46,31 +48,7 @@ const size_t kMaxRawItems = 8;
 
 void check(bool ok, const char* what)
 {
-    if (!ok) {
-        std::fprintf(stderr, "transaction fuzzer: %s\n", what);
-        std::abort();
-    }
-}
-
-std::string* sRoot = nullptr;
-
-void removeRoot()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(*sRoot, ec);
-}
-
-// One device root (with no configuration file) for the whole run.
-void ensureRoot()
-{
-    if (sRoot)
-        return;
-    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = base + "/slyr-fuzz-transaction-XXXXXX";
-    check(mkdtemp(&pattern[0]) != nullptr, "no device root");
-    sRoot = new std::string(pattern);
-    hostdevice::setRoot(*sRoot);
-    std::atexit(removeRoot);
+    fuzzsupport::check(ok, "transaction fuzzer", what);
 }
 
 typedef SLyrMask::StereoEntry Entry;
@@ -501,7 +479,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > kMaxInput)
         return 0;
-    ensureRoot();
+    fuzzsupport::ensureDeviceRoot("transaction");
     hostdevice::resetPanel();
     FuzzedDataProvider in(data, size);
     {
