@@ -31,8 +31,7 @@ run() {
 
 run plain "" clang
 run asan address clang
-# Every test labelled threads lives under tests/; the benchmarks and the
-# fuzzers are not built a third time for it.
-run tsan thread clang threads tests/all
+# Only the programs of the tests labelled threads are built for it.
+run tsan thread clang threads threads_tests
 run gcc "" gcc
 run arm "" arm
