@@ -3,7 +3,7 @@
 if(NOT DEFINED ENV{JAVA_HOME} AND NOT JAVA_HOME AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
   set(JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64)
 endif()
-find_package(Java 17 REQUIRED COMPONENTS Development)
+find_package(Java 17 REQUIRED COMPONENTS Runtime Development)
 if(CMAKE_CROSSCOMPILING)
   # The host's javac and jni.h (the same on every Linux) with the target's
   # JVM from the sysroot.
@@ -17,6 +17,6 @@ if(CMAKE_CROSSCOMPILING)
 endif()
 find_package(JNI REQUIRED COMPONENTS JVM)
 include(UseJava)
-# javac runs some thirty times a build, each on small sources: its own VM
+# javac runs a few times a build, each on small sources: its own VM
 # needs no optimising compiler for that, and it halves javac's CPU time.
 list(APPEND CMAKE_JAVA_COMPILE_FLAGS -J-XX:TieredStopAtLevel=1 -J-XX:+UseSerialGC)
