@@ -36,6 +36,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -234,14 +236,54 @@ void printRows(const slyrbench::MedianReporter& r, int w, int h)
                    r.counter(frameName(w, h, kInterleaved), "uploads/frame"));
 }
 
+struct Display {
+    int w, h;
+};
+const Display kDisplays[] = {{480, 800}, {1080, 1920}};
+
 } // namespace
 
+// --display WxH runs the benchmarks of one display size and prints its rows
+// alone: under an emulated CPU a 1080 x 1920 frame takes seconds.
 int main(int argc, char** argv)
 {
+    std::vector<Display> displays(std::begin(kDisplays), std::end(kDisplays));
+    std::vector<char*> args;
+    std::string filter;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--display") != 0) {
+            args.push_back(argv[i]);
+            continue;
+        }
+        Display d{};
+        char end = 0;
+        if (!filter.empty()) {
+            std::fprintf(stderr, "layer_bench: --display is given once\n");
+            return 2;
+        }
+        if (i + 1 == argc || std::sscanf(argv[i + 1], "%dx%d%c", &d.w, &d.h, &end) != 2) {
+            std::fprintf(stderr, "layer_bench: --display wants WxH\n");
+            return 2;
+        }
+        ++i;
+        displays.clear();
+        for (const Display& known : kDisplays)
+            if (known.w == d.w && known.h == d.h)
+                displays.push_back(known);
+        if (displays.empty()) {
+            std::fprintf(stderr, "layer_bench: no benchmark has a %dx%d display\n", d.w, d.h);
+            return 2;
+        }
+        filter = "--benchmark_filter=/w:" + std::to_string(d.w) + "/h:" + std::to_string(d.h) + "/";
+        args.push_back(&filter[0]);
+    }
+    args.push_back(nullptr);
+    int count = int(args.size()) - 1;
+
     slyrbench::MedianReporter reporter;
-    if (!slyrbench::runAll(&argc, argv, &reporter))
+    if (!slyrbench::runAll(&count, args.data(), &reporter))
         return 1;
-    printRows(reporter, 480, 800);
-    printRows(reporter, 1080, 1920);
+    for (const Display& d : displays)
+        printRows(reporter, d.w, d.h);
     return 0;
 }
