@@ -111,24 +111,43 @@ void Thread::requestExit()
 
 status_t Thread::requestExitAndWait()
 {
-    Mutex::Autolock _l(mLock);
-    if (mJoinable && pthread_equal(mThread, pthread_self()))
-        return WOULD_BLOCK;
-    mExitPending = true;
-    while (mRunning)
-        mThreadExitedCondition.wait(mLock);
-    mExitPending = false;
-    return mStatus;
+    return waitForEnd(true);
 }
 
 status_t Thread::join()
 {
-    Mutex::Autolock _l(mLock);
-    if (mJoinable && pthread_equal(mThread, pthread_self()))
-        return WOULD_BLOCK;
-    while (mRunning)
-        mThreadExitedCondition.wait(mLock);
-    return mStatus;
+    return waitForEnd(false);
+}
+
+status_t Thread::waitForEnd(bool requestExit)
+{
+    pthread_t thread;
+    bool joinNow = false;
+    status_t status;
+    {
+        Mutex::Autolock _l(mLock);
+        if (mJoinable && pthread_equal(mThread, pthread_self()))
+            return WOULD_BLOCK;
+        if (requestExit)
+            mExitPending = true;
+        while (mRunning)
+            mThreadExitedCondition.wait(mLock);
+        if (requestExit)
+            mExitPending = false;
+        status = mStatus;
+        // The loop is over, but the thread still lets go of its own strong
+        // reference and runs its thread-exit work. Wait for that too: it may
+        // hold the last reference, and what it destroys must be gone before
+        // the caller takes the rest apart or the process exits.
+        if (mJoinable) {
+            thread = mThread;
+            mJoinable = false;
+            joinNow = true;
+        }
+    }
+    if (joinNow)
+        pthread_join(thread, NULL);
+    return status;
 }
 
 bool Thread::isRunning() const

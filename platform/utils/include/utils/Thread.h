@@ -24,9 +24,10 @@ public:
     // Asks the loop to stop after the current threadLoop(); does not wait.
     virtual void requestExit();
     virtual status_t readyToRun();
-    // requestExit() and wait for the thread to end. WOULD_BLOCK when called
-    // from the thread itself.
+    // requestExit() and wait for the thread to end, its thread-exit work
+    // included. WOULD_BLOCK when called from the thread itself.
     status_t requestExitAndWait();
+    // The same without asking the loop to stop.
     status_t join();
     bool isRunning() const;
 
@@ -36,6 +37,7 @@ protected:
 private:
     virtual bool threadLoop() = 0;
     static void* _threadLoop(void* user);
+    status_t waitForEnd(bool requestExit);
 
     Thread(const Thread&);
     Thread& operator=(const Thread&);
