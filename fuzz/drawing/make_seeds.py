@@ -14,6 +14,9 @@ of one value); so a seed is the values' bytes in the order asked, reversed.
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from seedkit import ranged_bytes, write_corpus  # noqa: E402
+
 DEGREES = [0, 90, 180, 270, 45, -90]
 ROT = {0: 0, 4: 1, 3: 2, 7: 3}  # orientation code -> the harness's index
 MAX_SIDE = 32
@@ -28,12 +31,7 @@ class Seed:
         self.consumed = bytearray()
 
     def ranged(self, value, lo, hi):
-        assert lo <= value <= hi, (value, lo, hi)
-        span, offset, n = hi - lo, 0, 0
-        while offset < 64 and (span >> offset) > 0:
-            n += 1
-            offset += 8
-        self.consumed += (value - lo).to_bytes(n, "big") if n else b""
+        self.consumed += ranged_bytes(value, lo, hi)
 
     def bool(self, value):
         self.ranged(1 if value else 0, 0, 255)
@@ -143,10 +141,7 @@ def seeds():
 
 def main():
     out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(out, name), "wb") as f:
-            f.write(data)
+    write_corpus(out, seeds())
 
 
 if __name__ == "__main__":

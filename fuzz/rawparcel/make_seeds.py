@@ -14,6 +14,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from seedkit import ranged_bytes, write_corpus  # noqa: E402
+
 DESCRIPTOR = "android.ui.ISurfaceComposer"
 MAX_RAW = 1024
 SET_POS, INT_STATUS, INT, STRING, STRONG, WEAK, TOKEN, AVAIL = range(8)
@@ -27,11 +30,7 @@ class Seed:
         self.back = bytearray()
 
     def ranged(self, value, lo, hi):
-        span, offset, n = hi - lo, 0, 0
-        while offset < 64 and (span >> offset) > 0:
-            n += 1
-            offset += 8
-        self.back += (value - lo).to_bytes(n, "big") if n else b""
+        self.back += ranged_bytes(value, lo, hi)
 
     def bool(self, value):
         self.ranged(1 if value else 0, 0, 255)
@@ -123,10 +122,7 @@ def seeds():
 
 def main():
     out = sys.argv[1]
-    os.makedirs(out, exist_ok=True)
-    for name, data in seeds():
-        with open(os.path.join(out, name), "wb") as f:
-            f.write(data)
+    write_corpus(out, seeds())
 
 
 if __name__ == "__main__":

@@ -12,6 +12,9 @@ so a seed is the values' bytes in the order they are asked for, reversed.
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from seedkit import ranged_bytes, write_corpus  # noqa: E402
+
 # Operations of the harness, by their selector byte.
 TX, RAW, CREATE, DESTROY, VISIBLE, ADD, REMOVE, PANEL, IS_VISIBLE, DEVICE = 0, 3, 4, 5, 6, 7, 8, 9, 10, 11
 
@@ -30,11 +33,7 @@ class Seed:
         self.layers = 5  # after the harness's set-up
 
     def ranged(self, value, lo, hi):
-        span, offset, n = hi - lo, 0, 0
-        while offset < 64 and (span >> offset) > 0:
-            n += 1
-            offset += 8
-        self.consumed += (value - lo).to_bytes(n, "big") if n else b""
+        self.consumed += ranged_bytes(value, lo, hi)
 
     def byte(self, value, hi):
         self.ranged(value, 0, hi)
@@ -194,10 +193,7 @@ def seeds():
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "fuzz/corpus/transaction"
-    os.makedirs(out, exist_ok=True)
-    for name, seed in seeds().items():
-        with open(os.path.join(out, name), "wb") as f:
-            f.write(seed.data())
+    write_corpus(out, ((name, seed.data()) for name, seed in seeds().items()))
 
 
 if __name__ == "__main__":
