@@ -4,7 +4,9 @@
 #   asan   clang, ASan + UBSan (with LeakSanitizer)
 #   tsan   clang, ThreadSanitizer, the tests labelled "threads"
 #   gcc    Debian's GCC
-#   arm    GCC for 32-bit ARM, run under qemu-arm over the armhf sysroot
+#   arm    GCC for 32-bit ARM, run under qemu-arm over the armhf sysroot;
+#          then the app developer's package from it (scripts/package.sh,
+#          dist/open3d-VERSION.aar) and its check (CTest label "package")
 # SLYR_PASSES="plain gcc" runs only the passes named.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +25,8 @@ run() {
   echo "=== $name build"
   bash "$top/scripts/build.sh" "$out/$name" "$san" "$compiler" "$@"
   echo "=== $name tests"
-  local args=(--test-dir "$out/$name" --output-on-failure -j "$jobs" --timeout 600)
+  # The package's tests check what scripts/package.sh writes: run after it.
+  local args=(--test-dir "$out/$name" --output-on-failure -j "$jobs" --timeout 600 -LE package)
   [ -n "$label" ] && args+=(-L "$label")
   ctest "${args[@]}"
   echo "=== $name: $((SECONDS - start)) s"
@@ -35,3 +38,14 @@ run asan address clang
 run tsan thread clang threads threads_tests
 run gcc "" gcc
 run arm "" arm
+
+# The package holds the ARM pass's library, so it is made and checked after it.
+case " $passes " in
+  *" arm "*)
+    start=$SECONDS
+    echo "=== package"
+    bash "$top/scripts/package.sh" "$out/arm"
+    ctest --test-dir "$out/arm" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error -L package
+    echo "=== package: $((SECONDS - start)) s"
+    ;;
+esac

@@ -13,6 +13,16 @@ public class Open3d {
         System.loadLibrary("lyrOpen3d");
     }
 
+    /** {@link #Get3DBrand}'s answers: the phone's 3D family. */
+    public static final int BRAND3D_NONE = 0; // not a 3D phone the library knows
+    public static final int BRAND3D_HTC = 1;
+    public static final int BRAND3D_LG = 2;
+    public static final int BRAND3D_SHARP = 3;
+    public static final int BRAND3D_LYR = 4; // our own platform's stereo compositor
+    public static final int BRAND3D_ZP = 5;
+    public static final int BRAND3D_6577 = 6;
+    public static final int BRAND3D_ZP600 = 7;
+
     /** Records the calling thread's environment; always 0. */
     public static native int init();
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# package.sh [ARMBUILD]: the app developer's package, dist/open3d-VERSION.aar
+# (VERSION from the file VERSION), in the Android library archive layout:
+#   AndroidManifest.xml             package com.Norwil, minimum SDK 17
+#   classes.jar                     com.Norwil.Open3d and
+#                                   com.Caldoran.GetClassList.GetClasslist,
+#                                   Java 7 class files (a 4.2 app's tools
+#                                   read no later ones)
+#   jni/armeabi-v7a/liblyrOpen3d.so the bridge as a phone loads it
+#   R.txt, res/                     empty; older Android Gradle plugins
+#                                   refuse an archive without them
+# The library comes from the ARM build ARMBUILD (default build/arm), which
+# is configured and brought up to date for it first.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build/arm}
+version=$(tr -d '[:space:]' <"$top/VERSION")
+case $version in
+  '' | *[!0-9A-Za-z.-]*) echo "package.sh: VERSION holds no version: '$version'" >&2; exit 1 ;;
+esac
+dist=$top/dist
+aar=$dist/open3d-$version.aar
+
+# The library shipped: the bridge as the ARM build makes it.
+# Switch point: once the phone form is built (target lyrOpen3d_phone,
+# bridge/phone/liblyrOpen3d.so), package that file and refuse it unless
+# tests/abi/check_phone_form.sh passes.
+target=lyrOpen3d
+lib=$build/bridge/liblyrOpen3d.so
+phone_check=""
+
+bash "$top/scripts/build.sh" "$build" "" arm "$target" >/dev/null
+[ -f "$lib" ] || { echo "package.sh: $lib was not built" >&2; exit 1; }
+if [ -n "$phone_check" ]; then
+  bash "$phone_check" "$lib" || { echo "package.sh: $lib is not the phone form" >&2; exit 1; }
+fi
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/classes" "$stage/aar/jni/armeabi-v7a" "$stage/aar/res"
+
+# Java 7 class files. JDK 17 warns that 7 is obsolete; that warning is
+# expected and turned off, and nothing here turns warnings into errors.
+javac --release 7 -Xlint:-options -encoding UTF-8 -d "$stage/classes" \
+  "$top/bridge/java/com/Norwil/Open3d.java" \
+  "$top/bridge/java/com/Caldoran/GetClassList/GetClasslist.java"
+jar --create --file "$stage/aar/classes.jar" -C "$stage/classes" .
+
+cp "$lib" "$stage/aar/jni/armeabi-v7a/liblyrOpen3d.so"
+: >"$stage/aar/R.txt"
+cat >"$stage/aar/AndroidManifest.xml" <<EOF
+<?xml version="1.0" encoding="utf-8"?>
+<manifest xmlns:android="http://schemas.android.com/apk/res/android"
+    package="com.Norwil"
+    android:versionName="$version">
+    <uses-sdk android:minSdkVersion="17" />
+</manifest>
+EOF
+
+# Written beside and then moved, so an interrupted run leaves no half archive.
+mkdir -p "$dist"
+(cd "$stage/aar" && jar --create --no-manifest --file "$stage/open3d.aar" \
+  AndroidManifest.xml classes.jar R.txt res jni)
+mv -f "$stage/open3d.aar" "$aar"
+echo "$aar"

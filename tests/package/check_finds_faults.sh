@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# check_finds_faults.sh AAR WORKDIR: the package check refuses packages that
+# differ from the good one AAR in one fault each.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+good=$1
+work=$2
+jar=${JAR:-jar}
+rm -rf "$work"
+mkdir -p "$work"
+status=0
+
+# spoil NAME EXPECTED: repacks $work/NAME/tree (spoilt by the caller) and
+# runs the check on it, which must fail naming EXPECTED.
+spoil() {
+  local name=$1 expected=$2 out
+  (cd "$work/$name/tree" && "$jar" --create --no-manifest --file "$work/$name.aar" \
+    $(find . -mindepth 1 -maxdepth 1 | sed 's|^\./||' | LC_ALL=C sort))
+  if out=$(bash "$here/check_package.sh" "$work/$name.aar" "$work/$name/unpacked" 2>&1); then
+    echo "FAILED: the check passed a package with $name"
+    status=1
+  elif ! grep -qF "$expected" <<<"$out"; then
+    echo "FAILED: with $name the check did not say \"$expected\":"$'\n'"$out"
+    status=1
+  else
+    echo "refused: $name"
+  fi
+}
+
+good_tree() {
+  mkdir -p "$work/$1/tree"
+  (cd "$work/$1/tree" && "$jar" xf "$good")
+  echo "$work/$1/tree"
+}
+
+# Class files of a later Java: version 52 (Java 8) in Open3d.class.
+t=$(good_tree java8-classes)
+mkdir "$t/classes"
+(cd "$t/classes" && "$jar" xf "$t/classes.jar")
+printf '\x00\x34' | dd of="$t/classes/com/Norwil/Open3d.class" bs=1 seek=6 conv=notrunc status=none
+rm "$t/classes.jar"
+(cd "$t/classes" && "$jar" --create --file "$t/classes.jar" .)
+rm -rf "$t/classes"
+spoil java8-classes "com/Norwil/Open3d.class: class file version 52, not 51"
+
+# No library for the phone's ABI.
+t=$(good_tree no-library)
+rm -r "$t/jni"
+spoil no-library "entries:"
+
+# A manifest asking for a later Android.
+t=$(good_tree later-sdk)
+sed -i 's/minSdkVersion="17"/minSdkVersion="19"/' "$t/AndroidManifest.xml"
+spoil later-sdk "minimum SDK is not 17"
+
+exit $status
