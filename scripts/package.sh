@@ -7,6 +7,8 @@
 #                                   Java 7 class files (a 4.2 app's tools
 #                                   read no later ones)
 #   jni/armeabi-v7a/liblyrOpen3d.so the bridge as a phone loads it
+#   proguard.txt                    keeps the two classes' names, which
+#                                   the library's JNI methods are bound by
 #   R.txt, res/                     empty; older Android Gradle plugins
 #                                   refuse an archive without them
 # The library comes from the ARM build ARMBUILD (default build/arm), which
@@ -48,6 +50,11 @@ jar --create --file "$stage/aar/classes.jar" -C "$stage/classes" .
 
 cp "$lib" "$stage/aar/jni/armeabi-v7a/liblyrOpen3d.so"
 : >"$stage/aar/R.txt"
+cat >"$stage/aar/proguard.txt" <<'EOF'
+# liblyrOpen3d's native methods are bound by these classes' and methods' names.
+-keep class com.Norwil.Open3d { *; }
+-keep class com.Caldoran.GetClassList.GetClasslist { *; }
+EOF
 cat >"$stage/aar/AndroidManifest.xml" <<EOF
 <?xml version="1.0" encoding="utf-8"?>
 <manifest xmlns:android="http://schemas.android.com/apk/res/android"
@@ -60,6 +67,6 @@ EOF
 # Written beside and then moved, so an interrupted run leaves no half archive.
 mkdir -p "$dist"
 (cd "$stage/aar" && jar --create --no-manifest --file "$stage/open3d.aar" \
-  AndroidManifest.xml classes.jar R.txt res jni)
+  AndroidManifest.xml classes.jar proguard.txt R.txt res jni)
 mv -f "$stage/open3d.aar" "$aar"
 echo "$aar"

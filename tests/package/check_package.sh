@@ -29,6 +29,7 @@ classes.jar
 jni/
 jni/armeabi-v7a/
 jni/armeabi-v7a/liblyrOpen3d.so
+proguard.txt
 res/"
 entries=$("$jar" tf "$aar" | LC_ALL=C sort)
 [ "$entries" = "$expected" ] || fault "entries:"$'\n'"$entries"$'\n'"expected:"$'\n'"$expected"
@@ -40,6 +41,9 @@ if [ -f "$manifest" ]; then
   grep -q '<uses-sdk [^>]*android:minSdkVersion="17"' "$manifest" ||
     fault "manifest: minimum SDK is not 17"
 fi
+
+grep -qx -- '-keep class com.Norwil.Open3d { \*; }' "$unpacked/proguard.txt" 2>/dev/null ||
+  fault "proguard.txt does not keep com.Norwil.Open3d"
 
 # The classes: exactly the two, each a Java 7 class file (major version 51).
 if [ -f "$unpacked/classes.jar" ]; then
