@@ -9,6 +9,7 @@
 
 #include "lyrOpen3d.h"
 
+#include "EntryLock.h"
 #include "JniSupport.h"
 #include "ScrambledNames.h"
 #include "com_Norwil_Open3d.h"
@@ -200,6 +201,7 @@ int Open3DHTC(void)
 JNIEXPORT jobject JNICALL Java_com_Norwil_Open3d_GetShartObject(JNIEnv* env, jclass,
                                                                 jobject argument)
 {
+    lyr::EntryLock lock;
     if (m_SurfaceController == NULL)
         return NULL;
     if (m_SurfaceControllerobj == NULL && !obtainFromConstructor(env, argument))
@@ -210,6 +212,7 @@ JNIEXPORT jobject JNICALL Java_com_Norwil_Open3d_GetShartObject(JNIEnv* env, jcl
 
 JNIEXPORT void JNICALL Java_com_Norwil_Open3d_delobj(JNIEnv* env, jclass)
 {
+    lyr::EntryLock lock;
     if (m_SurfaceControllerobj != NULL)
         lyr::keep(env, m_SurfaceControllerobj, NULL);
     if (m_displayservice != NULL) {

@@ -3,6 +3,7 @@
 
 #include "lyrOpen3d.h"
 
+#include "EntryLock.h"
 #include "JniSupport.h"
 #include "ScrambledNames.h"
 #include "com_Norwil_Open3d.h"
@@ -110,6 +111,7 @@ int IsLyr(jclass cls)
 JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_Get3DBrand(JNIEnv* env, jclass cls,
                                                          jobject classLoader)
 {
+    lyr::EntryLock lock;
     m_env = env;
     lyr::keep(env, m_obj, cls);
 

@@ -2,6 +2,7 @@
 
 #include "lyrOpen3d.h"
 
+#include "EntryLock.h"
 #include "JniSupport.h"
 #include "com_Caldoran_GetClassList_GetClasslist.h"
 #include "com_Norwil_Open3d.h"
@@ -24,12 +25,14 @@ jobject m_displayservice = NULL;
 
 JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_init(JNIEnv* env, jclass)
 {
+    lyr::EntryLock lock;
     m_env = env;
     return 0;
 }
 
 JNIEXPORT jint JNICALL Java_com_Caldoran_GetClassList_GetClasslist_InItHtc(JNIEnv* env, jclass cls)
 {
+    lyr::EntryLock lock;
     m_env = env;
     lyr::keep(env, m_obj, cls);
     return -1;
@@ -37,6 +40,7 @@ JNIEXPORT jint JNICALL Java_com_Caldoran_GetClassList_GetClasslist_InItHtc(JNIEn
 
 JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_IsPLRlyr(JNIEnv* env, jclass, jstring path)
 {
+    // Touches no shared state, so it takes no lock.
     static const char kTag[4] = {'P', 'L', 'R', ' '};
     if (path == NULL)
         return 0;

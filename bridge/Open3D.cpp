@@ -4,6 +4,7 @@
 
 #include "lyrOpen3d.h"
 
+#include "EntryLock.h"
 #include "JniSupport.h"
 #include "ScrambledNames.h"
 #include "com_Norwil_Open3d.h"
@@ -126,6 +127,7 @@ JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_Open3D(JNIEnv* env, jclass, jint o
                                                      jboolean flagA, jboolean flagB,
                                                      jobject classLoader)
 {
+    lyr::EntryLock lock;
     LYR_LOG("Open3D(), m_Brand3D=%d", m_Brand3D);
     m_env = env;
     // The 6577 switch has no fallback: when it fails the request fails.

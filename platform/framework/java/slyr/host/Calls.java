@@ -1,8 +1,10 @@
 package slyr.host;
 
 import java.util.ArrayList;
+import java.util.HashMap;
 import java.util.HashSet;
 import java.util.List;
+import java.util.Map;
 import java.util.Set;
 
 /**
@@ -14,21 +16,42 @@ import java.util.Set;
 public final class Calls {
     private static final List<String> sCalls = new ArrayList<>();
     private static final Set<String> sThrowing = new HashSet<>();
+    private static final Map<String, Runnable> sHooks = new HashMap<>();
 
     private Calls() {}
 
-    /** Records one call; throws when the method has been told to. */
-    public static synchronized void enter(String method, Object... args) {
+    /**
+     * Records one call; throws when the method has been told to, after
+     * running what was to run on entering it.
+     */
+    public static void enter(String method, Object... args) {
         StringBuilder call = new StringBuilder(method).append('(');
         for (int i = 0; i < args.length; ++i) {
             if (i > 0) call.append(", ");
             call.append(String.valueOf(args[i]));
         }
         String text = call.append(')').toString();
-        sCalls.add(text);
-        if (sThrowing.contains(method) || sThrowing.contains(text)) {
+        Runnable hook;
+        boolean doThrow;
+        synchronized (Calls.class) {
+            sCalls.add(text);
+            hook = sHooks.get(method);
+            doThrow = sThrowing.contains(method) || sThrowing.contains(text);
+        }
+        // Outside the record's lock: the hook may call anything, on this
+        // thread, while other threads enter.
+        if (hook != null) hook.run();
+        if (doThrow) {
             throw new IllegalStateException(method + " was told to throw");
         }
+    }
+
+    /**
+     * From now on the method ("Class.method") runs hook on every entry, as
+     * a framework method that calls back into the application does.
+     */
+    public static synchronized void onEnter(String method, Runnable hook) {
+        sHooks.put(method, hook);
     }
 
     /** The calls recorded since the last take or reset, oldest first. */
@@ -46,9 +69,10 @@ public final class Calls {
         sThrowing.add(method);
     }
 
-    /** No calls recorded, no method throwing. */
+    /** No calls recorded, no method throwing or calling back. */
     public static synchronized void reset() {
         sCalls.clear();
         sThrowing.clear();
+        sHooks.clear();
     }
 }

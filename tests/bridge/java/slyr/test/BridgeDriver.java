@@ -67,6 +67,102 @@ public final class BridgeDriver {
         return succeeded;
     }
 
+    /**
+     * Open3D from many threads at once: each switches on and off rounds
+     * times. The number of requests that succeeded, or -1 when a thread
+     * did not end within the time given.
+     */
+    public static int switchFromThreads(int threads, int rounds, Object surface, Object classLoader)
+            throws InterruptedException {
+        return runThreads(threads, () -> {
+            int succeeded = 0;
+            for (int i = 0; i < rounds; ++i)
+                succeeded += Open3d.Open3D(i & 1 ^ 1, null, null, surface, false, false, classLoader);
+            return succeeded;
+        });
+    }
+
+    /**
+     * Every native method of the LG phone's round from many threads at
+     * once: detection, a switch, the player class, the controller object,
+     * delobj and init. The number of rounds whose answers were all right,
+     * or -1 when a thread did not end within the time given.
+     */
+    public static int everyCallFromThreads(int threads, int rounds, Object lgTarget, Object classLoader)
+            throws InterruptedException {
+        return runThreads(threads, () -> {
+            int right = 0;
+            for (int i = 0; i < rounds; ++i) {
+                boolean ok = Open3d.Get3DBrand(classLoader) == 2;
+                ok &= Open3d.Open3D(i & 1, null, lgTarget, null, false, false, classLoader) == 1;
+                Object player = Open3d.GetLGPlay(classLoader);
+                ok &= player != null && ((Class<?>) player).getName().equals("com.lge.real3d.Real3DPlayer");
+                // The kept controller, or none when another thread has just
+                // dropped it (LG's controller class has no constructor for it).
+                Object kept = Open3d.GetShartObject(lgTarget);
+                ok &= kept == null || kept == lgTarget;
+                if ((i & 3) == 3) Open3d.delobj();
+                ok &= Open3d.init() == 0;
+                if (ok) ++right;
+            }
+            return right;
+        });
+    }
+
+    private static final java.util.concurrent.atomic.AtomicInteger sCallbacks =
+        new java.util.concurrent.atomic.AtomicInteger();
+
+    /**
+     * From now on the framework method calls back into the bridge on its
+     * own thread, init and then detection, each time it is entered.
+     */
+    public static void callBackOn(String method, int brand, Object classLoader) {
+        sCallbacks.set(0);
+        Calls.onEnter(method, () -> {
+            Open3d.init();
+            if (Open3d.Get3DBrand(classLoader) == brand) sCallbacks.incrementAndGet();
+        });
+    }
+
+    /** The callbacks since callBackOn whose detection answered its brand. */
+    public static int callbacks() {
+        return sCallbacks.get();
+    }
+
+    interface Work {
+        int run();
+    }
+
+    /** Starts the threads together; the sum of their results, -1 on a hang. */
+    static int runThreads(int threads, Work work) throws InterruptedException {
+        final java.util.concurrent.CountDownLatch start = new java.util.concurrent.CountDownLatch(1);
+        final int[] results = new int[threads];
+        Thread[] workers = new Thread[threads];
+        for (int t = 0; t < threads; ++t) {
+            final int index = t;
+            workers[t] = new Thread(() -> {
+                try {
+                    start.await();
+                } catch (InterruptedException e) {
+                    return;
+                }
+                results[index] = work.run();
+            }, "caller-" + t);
+            workers[t].setDaemon(true);
+            workers[t].start();
+        }
+        start.countDown();
+        long deadline = System.currentTimeMillis() + 120_000;
+        int sum = 0;
+        for (int t = 0; t < threads; ++t) {
+            workers[t].join(Math.max(1, deadline - System.currentTimeMillis()));
+            if (workers[t].isAlive())
+                return -1;
+            sum += results[t];
+        }
+        return sum;
+    }
+
     public static Object getShartObject(Object argument) {
         return Open3d.GetShartObject(argument);
     }
