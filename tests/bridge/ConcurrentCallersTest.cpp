@@ -85,8 +85,8 @@ TEST_F(OwnPlatformThreads, FrameworkMethodMayCallBackIntoTheBridge)
     ASSERT_EQ(detect(phoneLoader()), BRAND3D_LYR);
     jobject surface = make("android.view.Surface");
     ASSERT_NE(surface, nullptr);
-    callVoid("callBackOn", "(Ljava/lang/String;ILjava/lang/Object;)V",
-             string("Surface.SetZavType"), BRAND3D_LYR, phoneLoader());
+    callVoid("callBackOn", "(Ljava/lang/String;ILjava/lang/Object;)V", string("Surface.SetZavType"),
+             BRAND3D_LYR, phoneLoader());
     // On a thread of its own, so that a deadlock ends in a failure.
     ASSERT_EQ(callInt("switchFromThreads", "(IILjava/lang/Object;Ljava/lang/Object;)I", 1, 1,
                       surface, phoneLoader()),
@@ -106,8 +106,8 @@ TEST_F(LgThreads, EveryNativeMethodAtOnce)
     const int kRounds = 60;
     jobject lgTarget = make("com.lge.real3d.Real3DController");
     ASSERT_NE(lgTarget, nullptr);
-    EXPECT_EQ(callInt("everyCallFromThreads", "(IILjava/lang/Object;Ljava/lang/Object;)I",
-                      kThreads, kRounds, lgTarget, phoneLoader()),
+    EXPECT_EQ(callInt("everyCallFromThreads", "(IILjava/lang/Object;Ljava/lang/Object;)I", kThreads,
+                      kRounds, lgTarget, phoneLoader()),
               kThreads * kRounds);
     int layouts = 0;
     for (const std::string& call : hostjvm::takeCalls(env))
