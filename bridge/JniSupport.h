@@ -40,18 +40,13 @@ void keep(JNIEnv* env, T& slot, jobject value)
         env->DeleteGlobalRef(old);
 }
 
-// Local reference released when it goes out of scope; movable, so that a
-// routine can hand the reference on with release().
+// Local reference released when it goes out of scope; a routine hands the
+// reference on with release().
 class ScopedLocalRef {
 public:
     ScopedLocalRef(JNIEnv* env, jobject ref)
         : mEnv(env)
         , mRef(ref)
-    {
-    }
-    ScopedLocalRef(ScopedLocalRef&& other)
-        : mEnv(other.mEnv)
-        , mRef(other.release())
     {
     }
     ~ScopedLocalRef() { reset(NULL); }
@@ -70,9 +65,8 @@ public:
     }
 
 private:
-    ScopedLocalRef(const ScopedLocalRef&) = delete;
-    ScopedLocalRef& operator=(const ScopedLocalRef&) = delete;
-    ScopedLocalRef& operator=(ScopedLocalRef&&) = delete;
+    ScopedLocalRef(const ScopedLocalRef&);
+    ScopedLocalRef& operator=(const ScopedLocalRef&);
     JNIEnv* mEnv;
     jobject mRef;
 };
@@ -105,8 +99,8 @@ public:
     const char* c_str() const { return mChars; }
 
 private:
-    ScopedUtfChars(const ScopedUtfChars&) = delete;
-    ScopedUtfChars& operator=(const ScopedUtfChars&) = delete;
+    ScopedUtfChars(const ScopedUtfChars&);
+    ScopedUtfChars& operator=(const ScopedUtfChars&);
     JNIEnv* mEnv;
     jstring mString;
     const char* mChars;

@@ -1,8 +1,8 @@
 # The two product libraries build as the platform builds its own code:
-# gnu++11, no exceptions, no RTTI, all warnings as errors.
+# gnu++98, no exceptions, no RTTI, all warnings as errors.
 function(slyr_product target)
   set_target_properties(${target} PROPERTIES
-    CXX_STANDARD 11
+    CXX_STANDARD 98
     CXX_EXTENSIONS ON
     CXX_VISIBILITY_PRESET default)
   target_compile_options(${target} PRIVATE

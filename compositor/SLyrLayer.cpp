@@ -51,7 +51,7 @@ SLyrLayer::SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client)
     , mStereoOn(0)
     , mStereoType(0)
     , mStereoSwap(0)
-    , mStickyPanel(false)
+    , mStickyPanel(0)
 {
 }
 
@@ -123,7 +123,7 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
 {
     const bool useLeft = firstView != isSwapped();
     const State& s(drawingState());
-    const GLenum src = getPremultipliedAlpha() ? GL_ONE : GL_SRC_ALPHA;
+    const GLenum src = mPremultipliedAlpha ? GL_ONE : GL_SRC_ALPHA;
 
     if (s.alpha == 0xFF) {
         glColor4f(1, 1, 1, 1);
@@ -136,7 +136,7 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
         }
     } else {
         const GLfloat a = GLfloat(s.alpha) * (1.0f / 255.0f);
-        if (getPremultipliedAlpha())
+        if (mPremultipliedAlpha)
             glColor4f(a, a, a, a);
         else
             glColor4f(1, 1, 1, a);
@@ -185,13 +185,13 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
 
 void SLyrLayer::setLyrConfig(uint32_t on, uint32_t type, uint32_t swap)
 {
-    mStereoOn.store(on, std::memory_order_relaxed);
-    mStereoType.store(type, std::memory_order_relaxed);
-    mStereoSwap.store(swap, std::memory_order_relaxed);
+    android_atomic_release_store(int32_t(on), &mStereoOn);
+    android_atomic_release_store(int32_t(type), &mStereoType);
+    android_atomic_release_store(int32_t(swap), &mStereoSwap);
     mSLyrFlinger->setLyrPanel();
-    SLYR_LOGI("setLyrConfig %d,%d,%d", int(mStereoOn.load(std::memory_order_relaxed)),
-              int(mStereoType.load(std::memory_order_relaxed)),
-              int(mStereoSwap.load(std::memory_order_relaxed)));
+    SLYR_LOGI("setLyrConfig %d,%d,%d", int(android_atomic_acquire_load(&mStereoOn)),
+              int(android_atomic_acquire_load(&mStereoType)),
+              int(android_atomic_acquire_load(&mStereoSwap)));
 }
 
 } // namespace android

@@ -3,14 +3,15 @@
 
 #include <stdint.h>
 
-#include <atomic>
-
+#include <cutils/atomic.h>
 #include <ui/Region.h>
 #include <utils/RefBase.h>
 
+// Layer.h first: the platform's DisplayDevice.h relies on names that it
+// brings in.
+#include "Layer.h"
 #include "DisplayDevice.h"
 #include "DisplayHardware/HWComposer.h"
-#include "Layer.h"
 
 namespace android {
 
@@ -27,7 +28,7 @@ public:
     enum {
         STEREO_ON = 1,
         STEREO_INTERLEAVED = 3,
-        STEREO_SWAPPED = 1,
+        STEREO_SWAPPED = 1
     };
 
     SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client);
@@ -40,13 +41,13 @@ public:
     }
 
     // What the values mean; each reads one whole value, without a lock.
-    bool isStereoOn() const { return mStereoOn.load(std::memory_order_relaxed) == STEREO_ON; }
+    bool isStereoOn() const { return android_atomic_acquire_load(&mStereoOn) == STEREO_ON; }
     bool isInterleaved() const
     {
-        return mStereoType.load(std::memory_order_relaxed) == STEREO_INTERLEAVED;
+        return android_atomic_acquire_load(&mStereoType) == STEREO_INTERLEAVED;
     }
-    bool isSwapped() const { return mStereoSwap.load(std::memory_order_relaxed) == STEREO_SWAPPED; }
-    bool isSticky() const { return mStickyPanel.load(std::memory_order_relaxed); }
+    bool isSwapped() const { return android_atomic_acquire_load(&mStereoSwap) == STEREO_SWAPPED; }
+    bool isSticky() const { return android_atomic_acquire_load(&mStickyPanel) != 0; }
 
     virtual const char* getTypeId() const;
     // While stereo is on the layer must be composed by GL, where it is
@@ -71,11 +72,13 @@ public:
     // object as the platform's). Not owning: the compositor outlives its
     // layers.
     SLyrSurfaceFlinger* const mSLyrFlinger;
-    // Each read and written as one whole value, without a lock.
-    std::atomic<uint32_t> mStereoOn;
-    std::atomic<uint32_t> mStereoType;
-    std::atomic<uint32_t> mStereoSwap;
-    std::atomic<bool> mStickyPanel;
+    // Each read and written as one whole value, without a lock, through
+    // android_atomic_*. The three settings hold the unsigned values of
+    // setLyrConfig bit for bit; mStickyPanel is 0 or 1.
+    volatile int32_t mStereoOn;
+    volatile int32_t mStereoType;
+    volatile int32_t mStereoSwap;
+    volatile int32_t mStickyPanel;
 
 protected:
     virtual ~SLyrLayer();

@@ -26,7 +26,7 @@ class SLyrMask {
 public:
     // A registry entry: surface binder -> layer, both weak, so that the
     // registry keeps nothing alive.
-    typedef key_value_pair_t<wp<IBinder>, wp<LayerBase>> StereoEntry;
+    typedef key_value_pair_t<wp<IBinder>, wp<LayerBase> > StereoEntry;
     typedef SortedVector<StereoEntry> StereoLayers;
 
     SLyrMask();

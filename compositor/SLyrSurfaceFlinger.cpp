@@ -87,7 +87,7 @@ public:
         for (size_t i = 0; i < mCount; ++i)
             mSlots[i].~sp<LayerBase>();
         if (mHeap != NULL)
-            ScanStore::destroy(mFlinger.mScanSpare.exchange(mHeap));
+            ScanStore::destroy(mFlinger.exchangeScanSpare(mHeap));
     }
 
     // Room for n references. Called under the stereo lock with the size of
@@ -96,7 +96,7 @@ public:
     {
         if (n <= mCapacity)
             return;
-        ScanStore* store = mFlinger.mScanSpare.exchange(NULL);
+        ScanStore* store = mFlinger.exchangeScanSpare(NULL);
         if (store != NULL && store->capacity < n) {
             ScanStore::destroy(store);
             store = NULL;
@@ -131,7 +131,11 @@ private:
     size_t mCapacity;
     size_t mCount;
     ScanStore* mHeap;
-    alignas(sp<LayerBase>) unsigned char mStack[kOnStack * sizeof(sp<LayerBase>)];
+    // Raw room, aligned as the pointer that an sp is.
+    union {
+        void* mAlign;
+        unsigned char mStack[kOnStack * sizeof(sp<LayerBase>)];
+    };
 };
 
 SLyrSurfaceFlinger::SLyrSurfaceFlinger()
@@ -158,7 +162,16 @@ SLyrSurfaceFlinger::~SLyrSurfaceFlinger()
     // Nothing goes to the panel here: its state stays as last sent.
     delete mMask;
     mMask = NULL;
-    ScanStore::destroy(mScanSpare.exchange(NULL));
+    ScanStore::destroy(mScanSpare);
+    mScanSpare = NULL;
+}
+
+SLyrSurfaceFlinger::ScanStore* SLyrSurfaceFlinger::exchangeScanSpare(ScanStore* store) const
+{
+    Mutex::Autolock _l(mScanSpareLock);
+    ScanStore* const old = mScanSpare;
+    mScanSpare = store;
+    return old;
 }
 
 // The panel starts non-interleaved after boot: marking the interleave
@@ -199,7 +212,7 @@ status_t SLyrSurfaceFlinger::onTransact(uint32_t code, const Parcel& data, Parce
     const int32_t swap = data.readInt32();
     layer->setLyrConfig(uint32_t(on), uint32_t(type), uint32_t(swap));
     if (code == SET_STEREO_CONFIG_STICKY)
-        layer->mStickyPanel.store(true);
+        android_atomic_release_store(1, &layer->mStickyPanel);
 
     Mutex::Autolock _l(mStereoLock);
     // The values are read under the lock: of two racing transactions for one

@@ -3,8 +3,6 @@
 
 #include <stdint.h>
 
-#include <atomic>
-
 #include <binder/IBinder.h>
 #include <binder/Parcel.h>
 #include <ui/PixelFormat.h>
@@ -14,6 +12,7 @@
 #include <utils/RefBase.h>
 
 #include "SLyrMask.h"
+#include "SLyrThreadAnnotations.h"
 #include "SLyrTransactions.h"
 #include "SurfaceFlinger.h"
 
@@ -91,6 +90,10 @@ private:
     // layer that is not a client layer.
     static bool stereoKey(const sp<LayerBase>& layer, wp<IBinder>* key);
 
+    // Puts store (may be null) in place of the spare scan store and returns
+    // the one that was there.
+    ScanStore* exchangeScanSpare(ScanStore* store) const EXCLUDES(mScanSpareLock);
+
     // The registry and the last states, reachable only under the lock.
     SLyrMask& stereoState_l() REQUIRES(mStereoLock) { return *mMask; }
     const SLyrMask& stereoState_l() const REQUIRES(mStereoLock) { return *mMask; }
@@ -109,8 +112,10 @@ private:
     // Guards the registry and the panel's last states; innermost lock.
     mutable Mutex mStereoLock ACQUIRED_AFTER(mStateLock);
     // Heap room of the last registry scan that needed more than the
-    // stack's; taken and given back whole, so it needs no lock.
-    mutable std::atomic<ScanStore*> mScanSpare;
+    // stack's; taken and given back whole (exchangeScanSpare), under a
+    // lock of its own that is held for nothing else.
+    mutable Mutex mScanSpareLock ACQUIRED_AFTER(mStereoLock);
+    mutable ScanStore* mScanSpare GUARDED_BY(mScanSpareLock);
 
     SLyrSurfaceFlinger(const SLyrSurfaceFlinger&);
     SLyrSurfaceFlinger& operator=(const SLyrSurfaceFlinger&);

@@ -271,11 +271,15 @@ void transaction(FuzzedDataProvider& in)
         check(status == (token ? NO_ERROR : -1), "status");
         check(reply.dataSize() == 0, "reply not empty");
         const bool set = layerNamed;
-        check(stereo->mStereoOn.load() == (set ? uint32_t(want[0]) : 0u) &&
-                      stereo->mStereoType.load() == (set ? uint32_t(want[1]) : 0u) &&
-                      stereo->mStereoSwap.load() == (set ? uint32_t(want[2]) : 0u),
+        check(uint32_t(android_atomic_acquire_load(&stereo->mStereoOn)) ==
+                              (set ? uint32_t(want[0]) : 0u) &&
+                      uint32_t(android_atomic_acquire_load(&stereo->mStereoType)) ==
+                              (set ? uint32_t(want[1]) : 0u) &&
+                      uint32_t(android_atomic_acquire_load(&stereo->mStereoSwap)) ==
+                              (set ? uint32_t(want[2]) : 0u),
               "stereo values");
-        check(stereo->mStickyPanel.load() == (set && code == 8889), "sticky mark");
+        check((android_atomic_acquire_load(&stereo->mStickyPanel) != 0) == (set && code == 8889),
+              "sticky mark");
         bool logged = false;
         char line[96];
         std::snprintf(line, sizeof line, "[HALVORIX] setLyrConfig %d,%d,%d", want[0], want[1],
@@ -285,8 +289,9 @@ void transaction(FuzzedDataProvider& in)
         check(logged == set, "setLyrConfig log line");
     } else {
         // Another code: the values are untouched whatever the base answers.
-        check(stereo->mStereoOn.load() == 0 && stereo->mStereoType.load() == 0 &&
-                      stereo->mStereoSwap.load() == 0,
+        check(uint32_t(android_atomic_acquire_load(&stereo->mStereoOn)) == 0 &&
+                      uint32_t(android_atomic_acquire_load(&stereo->mStereoType)) == 0 &&
+                      uint32_t(android_atomic_acquire_load(&stereo->mStereoSwap)) == 0,
               "values changed by another code");
     }
 

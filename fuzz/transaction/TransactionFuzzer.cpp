@@ -249,10 +249,11 @@ public:
                 continue;
             const SLyrLayer* s = SLyrLayer::asStereoLayer(m.layer.get());
             check(s != nullptr, "stereo layer");
-            check(s->mStereoOn.load() == m.on && s->mStereoType.load() == m.type &&
-                          s->mStereoSwap.load() == m.swap,
+            check(uint32_t(android_atomic_acquire_load(&s->mStereoOn)) == m.on &&
+                          uint32_t(android_atomic_acquire_load(&s->mStereoType)) == m.type &&
+                          uint32_t(android_atomic_acquire_load(&s->mStereoSwap)) == m.swap,
                   "stereo values");
-            check(s->mStickyPanel.load() == m.sticky, "sticky mark");
+            check((android_atomic_acquire_load(&s->mStickyPanel) != 0) == m.sticky, "sticky mark");
         }
         check(state.lastStickyState == mLastSticky, "last sticky state");
         check(state.lastInterleaveState == mLastInterleave, "last interleave state");

@@ -123,10 +123,10 @@ TEST(ConstructionTest, NormalLayersAreStereoLayersWithMappedFormats)
         const SLyrLayer* s = SLyrLayer::asStereoLayer(layer);
         ASSERT_TRUE(s != nullptr);
         EXPECT_EQ(h.flinger().get(), s->mSLyrFlinger);
-        EXPECT_EQ(0u, s->mStereoOn.load());
-        EXPECT_EQ(0u, s->mStereoType.load());
-        EXPECT_EQ(0u, s->mStereoSwap.load());
-        EXPECT_FALSE(s->mStickyPanel.load());
+        EXPECT_EQ(0u, uint32_t(android_atomic_acquire_load(&s->mStereoOn)));
+        EXPECT_EQ(0u, uint32_t(android_atomic_acquire_load(&s->mStereoType)));
+        EXPECT_EQ(0u, uint32_t(android_atomic_acquire_load(&s->mStereoSwap)));
+        EXPECT_EQ(0, android_atomic_acquire_load(&s->mStickyPanel));
     }
 
     // The other creation path makes plain platform layers.

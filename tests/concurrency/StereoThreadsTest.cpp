@@ -223,7 +223,8 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         ASSERT_TRUE(layer != 0);
         const SLyrLayer* stereo = SLyrLayer::asStereoLayer(layer.get());
         ASSERT_TRUE(stereo != nullptr);
-        const bool wanted = stereo->mStereoOn.load() == 1 || stereo->mStickyPanel.load();
+        const bool wanted = uint32_t(android_atomic_acquire_load(&stereo->mStereoOn)) == 1 ||
+                            (android_atomic_acquire_load(&stereo->mStickyPanel) != 0);
         const ssize_t index = registry.indexOf(SLyrMask::StereoEntry(surface));
         EXPECT_EQ(wanted, index >= 0);
         if (index >= 0) {
@@ -233,9 +234,10 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         if (!wanted || !visible(*layer))
             continue;
         anyVisible = true;
-        sticky = sticky || stereo->mStickyPanel.load();
+        sticky = sticky || (android_atomic_acquire_load(&stereo->mStickyPanel) != 0);
         interleave =
-                interleave || (stereo->mStereoOn.load() == 1 && stereo->mStereoType.load() == 3);
+                interleave || (uint32_t(android_atomic_acquire_load(&stereo->mStereoOn)) == 1 &&
+                               uint32_t(android_atomic_acquire_load(&stereo->mStereoType)) == 3);
     }
     EXPECT_EQ(anyVisible, flinger->isS3DLayerVisible_l());
     EXPECT_EQ(sticky, state.lastStickyState);

@@ -8,7 +8,7 @@ extern "C" int plantedSum(int n)
     for (int i = 0; i < n; ++i)
         values.push_back(i);
     int sum = 0;
-    for (int v : values)
-        sum += v;
+    for (std::vector<int>::size_type i = 0; i < values.size(); ++i)
+        sum += values[i];
     return sum;
 }

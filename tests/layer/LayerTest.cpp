@@ -566,9 +566,9 @@ TEST(StereoLayerTest, SettingsAreLoggedAndAStereoLayerResetsItselfWhenDestroyed)
         hostlog::clear();
         layer->setLyrConfig(c.on, c.type, c.swap);
         EXPECT_EQ(std::vector<std::string>{c.logged}, loggedLines());
-        EXPECT_EQ(c.on, layer->mStereoOn.load());
-        EXPECT_EQ(c.type, layer->mStereoType.load());
-        EXPECT_EQ(c.swap, layer->mStereoSwap.load());
+        EXPECT_EQ(c.on, uint32_t(android_atomic_acquire_load(&layer->mStereoOn)));
+        EXPECT_EQ(c.type, uint32_t(android_atomic_acquire_load(&layer->mStereoType)));
+        EXPECT_EQ(c.swap, uint32_t(android_atomic_acquire_load(&layer->mStereoSwap)));
 
         hostlog::clear();
         const wp<LayerBaseClient> weak = surface.layer;

@@ -57,8 +57,10 @@ struct Values {
 Values valuesOf(const TestSurface& s)
 {
     const SLyrLayer* l = s.stereo();
-    return {l->mStereoOn.load(), l->mStereoType.load(), l->mStereoSwap.load(),
-            l->mStickyPanel.load()};
+    return {uint32_t(android_atomic_acquire_load(&l->mStereoOn)),
+            uint32_t(android_atomic_acquire_load(&l->mStereoType)),
+            uint32_t(android_atomic_acquire_load(&l->mStereoSwap)),
+            (android_atomic_acquire_load(&l->mStickyPanel) != 0)};
 }
 
 void expectValues(const Values& want, const TestSurface& s)

@@ -231,9 +231,9 @@ StereoState Device::stereoState() const
             mSurfaces.empty() ? sp<LayerBaseClient>() : mSurfaces.begin()->second.layer;
     if (const SLyrLayer* layer = SLyrLayer::asStereoLayer(surface.get())) {
         st.hasLayer = true;
-        st.on = layer->mStereoOn;
-        st.type = layer->mStereoType;
-        st.swap = layer->mStereoSwap;
+        st.on = uint32_t(android_atomic_acquire_load(&layer->mStereoOn));
+        st.type = uint32_t(android_atomic_acquire_load(&layer->mStereoType));
+        st.swap = uint32_t(android_atomic_acquire_load(&layer->mStereoSwap));
     }
     const SLyrSurfaceFlinger::StereoSnapshot state = mFlinger->stereoSnapshot();
     st.stickyState = state.lastStickyState;

@@ -48,7 +48,7 @@ protected:
 private:
     const sp<SurfaceFlinger> mFlinger;
     mutable Mutex mLock;
-    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient>> mLayers GUARDED_BY(mLock);
+    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient> > mLayers GUARDED_BY(mLock);
 };
 
 } // namespace android

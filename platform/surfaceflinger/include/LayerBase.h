@@ -113,19 +113,18 @@ public:
     virtual sp<LayerBaseClient> getLayerBaseClient() const;
     virtual const char* getTypeId() const { return "LayerBase"; }
     virtual bool isOpaque() const { return false; }
-    // Whether the content's colours are premultiplied by its alpha.
-    bool getPremultipliedAlpha() const { return mPremultipliedAlpha; }
 
 protected:
     virtual ~LayerBase();
 
     virtual void onDraw(const sp<const DisplayDevice>& hw, const Region& clip) const = 0;
-    void setPremultipliedAlpha(bool premultiplied) { mPremultipliedAlpha = premultiplied; }
     // Sets the size, flags and default alpha of a new layer.
     void initStates(uint32_t w, uint32_t h, bool hidden);
 
     // Keeps the compositor alive for as long as any of its layers lives.
     const sp<SurfaceFlinger> mFlinger;
+    // Whether the content's colours are premultiplied by its alpha.
+    bool mPremultipliedAlpha;
 
 private:
     friend class SurfaceFlinger;
@@ -133,7 +132,6 @@ private:
     mutable Mutex mCurrentLock;
     State mCurrentState GUARDED_BY(mCurrentLock);
     State mDrawingState;
-    bool mPremultipliedAlpha;
 
     mutable Mutex mVisibleLock;
     Rect mVisibleBounds GUARDED_BY(mVisibleLock);

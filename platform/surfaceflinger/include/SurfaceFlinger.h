@@ -87,7 +87,7 @@ protected:
 
     // Surface binder -> layer; an absent key gives a null reference.
     mutable Mutex mStateLock;
-    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient>> mLayerMap GUARDED_BY(mStateLock);
+    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient> > mLayerMap GUARDED_BY(mStateLock);
 
 private:
     friend class Client;
@@ -101,13 +101,13 @@ private:
     status_t takeSetBuffersFailure();
 
     void composeFrame();
-    void composeDisplay(const sp<DisplayDevice>& hw, const std::vector<sp<LayerBase>>& layers);
+    void composeDisplay(const sp<DisplayDevice>& hw, const std::vector<sp<LayerBase> >& layers);
 
     virtual void binderDied(const wp<IBinder>& who);
     virtual bool threadLoop();
 
-    std::vector<sp<LayerBase>> mLayers GUARDED_BY(mStateLock);
-    std::vector<sp<DisplayDevice>> mDisplays GUARDED_BY(mStateLock);
+    std::vector<sp<LayerBase> > mLayers GUARDED_BY(mStateLock);
+    std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
     // The display made current for destruction, if any.
     sp<DisplayDevice> mDestroyingOn;
     uint32_t mNextZ GUARDED_BY(mStateLock);

@@ -55,7 +55,7 @@ status_t Layer::setBuffers(uint32_t w, uint32_t h, PixelFormat format, uint32_t 
     if (w > kMaxBufferSide || h > kMaxBufferSide)
         return BAD_VALUE;
 
-    setPremultipliedAlpha(!(flags & Client::eNonPremultiplied));
+    mPremultipliedAlpha = !(flags & Client::eNonPremultiplied);
     Mutex::Autolock _l(mBufferLock);
     mFormat = format;
     mWidth = w;

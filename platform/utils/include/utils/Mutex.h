@@ -8,6 +8,11 @@
 #include <utils/Errors.h>
 #include <utils/ThreadAnnotations.h>
 
+// This Mutex carries clang's capability attributes; the platform's own does
+// not. Code built against both tests this to know whether annotating its
+// locks means anything.
+#define ANDROID_UTILS_MUTEX_ANNOTATED 1
+
 namespace android {
 
 class Condition;

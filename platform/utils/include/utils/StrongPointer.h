@@ -29,11 +29,6 @@ public:
         if (m_ptr)
             m_ptr->incStrong(this);
     }
-    sp(sp<T>&& other)
-        : m_ptr(other.m_ptr)
-    {
-        other.m_ptr = 0;
-    }
     template <typename U>
     sp(U* other)
         : m_ptr(other)
@@ -47,12 +42,6 @@ public:
     {
         if (m_ptr)
             m_ptr->incStrong(this);
-    }
-    template <typename U>
-    sp(sp<U>&& other)
-        : m_ptr(other.m_ptr)
-    {
-        other.m_ptr = 0;
     }
 
     ~sp()
@@ -74,17 +63,6 @@ public:
         return *this;
     }
     sp& operator=(const sp<T>& other) { return operator=(other.m_ptr); }
-    sp& operator=(sp<T>&& other)
-    {
-        if (this != &other) {
-            T* old = m_ptr;
-            m_ptr = other.m_ptr;
-            other.m_ptr = 0;
-            if (old)
-                old->decStrong(this);
-        }
-        return *this;
-    }
     template <typename U>
     sp& operator=(const sp<U>& other)
     {
