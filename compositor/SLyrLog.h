@@ -7,6 +7,9 @@
 
 #include <android/log.h>
 
+// The platform's cutils/log.h sets a default tag (NULL) when one of its
+// headers comes first; the library's own replaces it.
+#undef LOG_TAG
 #define LOG_TAG "SLyrSurfaceFlinger"
 #define SLYR_LOG_PREFIX "[HALVORIX] "
 
