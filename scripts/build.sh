@@ -2,7 +2,7 @@
 # build.sh DIR [SANITIZE [COMPILER [TARGET...]]]: configures and builds one tree.
 # SANITIZE is empty, "address" (ASan + UBSan + LSan) or "thread".
 # COMPILER is "clang" (the default), "gcc" (Debian's GCC) or "arm" (GCC for
-# 32-bit ARM over the armhf sysroot of scripts/sysroot.sh, tests under qemu-arm).
+# 32-bit ARM over the armel sysroot of scripts/sysroot.sh, tests under qemu-arm).
 # TARGETs, when given, are built instead of everything.
 set -euo pipefail
 dir=$1
@@ -16,7 +16,7 @@ case $compiler in
   gcc) chosen=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
   arm)
     sysroot=$(bash "$top/scripts/sysroot.sh")
-    chosen=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux-gnueabihf.cmake" -DSLYR_SYSROOT="$sysroot") ;;
+    chosen=(-DCMAKE_TOOLCHAIN_FILE="$top/cmake/arm-linux-gnueabi.cmake" -DSLYR_SYSROOT="$sysroot") ;;
   *) echo "build.sh: COMPILER must be clang, gcc or arm" >&2; exit 2 ;;
 esac
 # Line tables only (-g1): reports and backtraces keep their files and lines,

@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   openjdk-17-jdk-headless libpng-dev
-  g++-arm-linux-gnueabihf qemu-user
+  g++-arm-linux-gnueabi qemu-user
   android-libutils-dev android-liblog-dev
 )
 
@@ -25,5 +25,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The armhf sysroot of the ARM pass (made once, then found ready).
+# The armel sysroot of the ARM pass (made once, then found ready).
 bash "$(dirname "$0")/sysroot.sh" >/dev/null

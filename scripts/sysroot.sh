@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# sysroot.sh [DIR]: prepares the armhf sysroot that the ARM build links
+# sysroot.sh [DIR]: prepares the armel sysroot that the ARM build links
 # against and qemu-arm runs in, and prints its path. DIR defaults to
 # $SLYR_SYSROOT, else a folder in the user's cache, so that clones share it.
 #
-# Debian's armhf packages are resolved and downloaded by a private apt
+# Debian's armel packages (the soft-float ABI, call-compatible with the
+# phone's softfp) are resolved and downloaded by a private apt
 # (its own architecture, package lists and an empty list of installed
 # packages) and unpacked with dpkg-deb; the host's dpkg never sees them,
 # so nothing of the host is installed or upgraded. Absolute symlinks are
 # rewritten to point inside the sysroot. Skipped when already complete.
 set -euo pipefail
-root=${1:-${SLYR_SYSROOT:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/slyr/sysroot-armhf}}
+root=${1:-${SLYR_SYSROOT:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/slyr/sysroot-armel}}
 
 packages=(
   libc6-dev libstdc++-12-dev
@@ -19,7 +20,7 @@ packages=(
 )
 # What the sysroot is made from and where (its links name its own path):
 # a change of either makes it again.
-stamp_text="armhf 1 ${packages[*]} at $root"
+stamp_text="armel 1 ${packages[*]} at $root"
 stamp=$root/.slyr-sysroot
 ready() { [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_text" ]; }
 if ready; then
@@ -41,7 +42,7 @@ rm -rf "$work"
 mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/tree"
 : > "$work/apt/status"
 apt_opts=(
-  -o APT::Architecture=armhf -o APT::Architectures::=armhf
+  -o APT::Architecture=armel -o APT::Architectures::=armel
   -o Dir::State="$work/apt" -o Dir::State::Lists="$work/apt/lists"
   -o Dir::State::status="$work/apt/status"
   -o Dir::Cache="$work/apt" -o Dir::Cache::archives="$work/apt/archives"
@@ -57,7 +58,7 @@ for deb in "$work"/apt/archives/*.deb; do
   dpkg-deb -x "$deb" "$work/tree"
 done
 
-# Absolute links (libfoo.so -> /lib/arm-linux-gnueabihf/libfoo.so.1, the
+# Absolute links (libfoo.so -> /lib/arm-linux-gnueabi/libfoo.so.1, the
 # JVM's links into /etc) would leave the sysroot: point them inside it.
 while IFS= read -r -d '' link; do
   target=$(readlink "$link")

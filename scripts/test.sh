@@ -4,7 +4,7 @@
 #   asan   clang, ASan + UBSan (with LeakSanitizer)
 #   tsan   clang, ThreadSanitizer, the tests labelled "threads"
 #   gcc    Debian's GCC
-#   arm    GCC for 32-bit ARM, run under qemu-arm over the armhf sysroot;
+#   arm    GCC for 32-bit ARM, run under qemu-arm over the armel sysroot;
 #          then the app developer's package from it (scripts/package.sh,
 #          dist/open3d-VERSION.aar) and its check (CTest label "package")
 # SLYR_PASSES="plain gcc" runs only the passes named.
