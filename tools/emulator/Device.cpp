@@ -5,9 +5,11 @@
 #include <Layer.h>
 #include <SLyrLayer.h>
 #include <SLyrMask.h>
+#include <SLyrStart.h>
 #include <SLyrTransactions.h>
 #include <Transform.h>
 
+#include <binder/IPCThreadState.h>
 #include <binder/Parcel.h>
 #include <gui/ISurfaceComposer.h>
 #include <gui/StereoConfig.h>
@@ -52,14 +54,22 @@ bool Device::boot(int width, int height, int degrees, std::string* error)
     mWidth = width;
     mHeight = height;
     mDegrees = degrees;
-    mFlinger = new SLyrSurfaceFlinger();
-    mDisplay = mFlinger->addDisplay(uint32_t(width), uint32_t(height));
-    mDisplay->setOrientation(orientationCode(degrees));
-    mClient = mFlinger->createConnection();
-    if (mFlinger->startCompositionThread() != NO_ERROR) {
+    // Booted as the phone boots it, through the process's own start: the
+    // composition thread comes up and makes the panel's display.
+    SurfaceFlinger::startAsThePlatform(uint32_t(width), uint32_t(height));
+    const status_t err = startSLyrSurfaceFlinger(&mFlinger);
+    SurfaceFlinger::startSynchronously();
+    if (err != NO_ERROR) {
+        *error = "the compositor was not published";
+        return false;
+    }
+    mDisplay = mFlinger->getDisplay(0);
+    if (mDisplay == 0) {
         *error = "the composition thread did not start";
         return false;
     }
+    mDisplay->setOrientation(orientationCode(degrees));
+    mClient = mFlinger->createConnection();
     Parcel data, reply;
     data.writeInterfaceToken(ISurfaceComposer::descriptor);
     sp<IBinder> composer = mFlinger;
@@ -77,6 +87,8 @@ void Device::shutdown()
     mClient.clear();
     mSystemClient.clear();
     mFlinger->stopCompositionThread();
+    // The compositor's process ends: the service manager lets it go.
+    IPCThreadState::self()->stopProcess();
     mDisplay.clear();
     mFlinger.clear();
 }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include <binder/BinderService.h>
 #include <binder/IBinder.h>
 #include <binder/Parcel.h>
 #include <gui/ISurfaceComposer.h>
@@ -31,12 +32,24 @@ namespace android {
 // composition thread or synchronously for tests, and serves its binder
 // interface in-process.
 //
+// Start: as on the platform, the compositor process publishes a new
+// compositor with BinderService (main_surfaceflinger.cpp), and onFirstRef
+// starts the composition thread, whose readyToRun makes the primary display
+// before onFirstRef returns. The host does so once startAsThePlatform() has
+// been called; by default a compositor starts without thread or display, so
+// that a test composes synchronously with composeNow().
+//
 // Composition of one frame: take over every layer's current state, then for
 // each display compute the visible regions (and publish their bounds), let
 // each visible layer fill a composer interface (setGeometry,
 // setPerFrameData), and draw with doComposeSurfaces.
-class SurfaceFlinger : public BnSurfaceComposer, private IBinder::DeathRecipient, private Thread {
+class SurfaceFlinger : public BinderService<SurfaceFlinger>,
+                       public BnSurfaceComposer,
+                       private IBinder::DeathRecipient,
+                       private Thread {
 public:
+    static char const* getServiceName() { return "SurfaceFlinger"; }
+
     SurfaceFlinger();
 
     // ---- ISurfaceComposer ----
@@ -53,6 +66,13 @@ public:
     virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
 
     // ---- host: what the phone's system process and window manager do ----
+    // How compositors constructed from now on start. As the platform's (the
+    // emulator): onFirstRef starts the composition thread and returns once
+    // its readyToRun has made the primary display, width x height. The
+    // default, for tests: no thread, no display until the test adds one.
+    static void startAsThePlatform(uint32_t primaryWidth, uint32_t primaryHeight);
+    static void startSynchronously();
+
     // A display; ids count from 0 in the order of creation.
     sp<DisplayDevice> addDisplay(uint32_t width, uint32_t height, uint32_t layerStack = 0);
     sp<DisplayDevice> getDisplay(size_t index) const;
@@ -105,6 +125,8 @@ private:
 
     virtual void binderDied(const wp<IBinder>& who);
     virtual bool threadLoop();
+    virtual status_t readyToRun();
+    virtual void onFirstRef();
 
     std::vector<sp<LayerBase> > mLayers GUARDED_BY(mStateLock);
     std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
@@ -125,6 +147,11 @@ private:
     uint64_t mRefreshRequested GUARDED_BY(mFrameLock);
     uint64_t mRefreshDone GUARDED_BY(mFrameLock);
     uint64_t mFrames GUARDED_BY(mFrameLock);
+    // The platform's start: the primary display readyToRun makes (0 x 0:
+    // none), and whether it has, which onFirstRef waits for.
+    uint32_t mPrimaryWidth GUARDED_BY(mFrameLock);
+    uint32_t mPrimaryHeight GUARDED_BY(mFrameLock);
+    bool mReadyToRun GUARDED_BY(mFrameLock);
 
     // Taken alone, never with another lock.
     Mutex mTextureLock;

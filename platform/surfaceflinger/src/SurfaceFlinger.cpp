@@ -14,6 +14,20 @@ namespace {
 
 const char* const kTag = "SurfaceFlinger";
 
+// The start of compositors constructed from now on: the primary display's
+// size, 0 x 0 for a synchronous start.
+struct Start {
+    Mutex lock;
+    uint32_t width GUARDED_BY(lock) = 0;
+    uint32_t height GUARDED_BY(lock) = 0;
+};
+
+Start& nextStart()
+{
+    static Start* const sStart = new Start;
+    return *sStart;
+}
+
 bool byZ(const sp<LayerBase>& a, const sp<LayerBase>& b)
 {
     return a->drawingState().z < b->drawingState().z;
@@ -31,7 +45,65 @@ SurfaceFlinger::SurfaceFlinger()
     , mRefreshRequested(0)
     , mRefreshDone(0)
     , mFrames(0)
+    , mPrimaryWidth(0)
+    , mPrimaryHeight(0)
+    , mReadyToRun(false)
 {
+}
+
+void SurfaceFlinger::startAsThePlatform(uint32_t primaryWidth, uint32_t primaryHeight)
+{
+    Start& start = nextStart();
+    Mutex::Autolock _l(start.lock);
+    start.width = primaryWidth;
+    start.height = primaryHeight;
+}
+
+void SurfaceFlinger::startSynchronously()
+{
+    startAsThePlatform(0, 0);
+}
+
+void SurfaceFlinger::onFirstRef()
+{
+    uint32_t width, height;
+    {
+        Start& start = nextStart();
+        Mutex::Autolock _l(start.lock);
+        width = start.width;
+        height = start.height;
+    }
+    if (width == 0 || height == 0)
+        return;
+    {
+        Mutex::Autolock _l(mFrameLock);
+        mPrimaryWidth = width;
+        mPrimaryHeight = height;
+    }
+    if (startCompositionThread() != NO_ERROR) {
+        __android_log_print(ANDROID_LOG_ERROR, kTag, "the composition thread did not start");
+        return;
+    }
+    // Clients may come once the primary display is there.
+    Mutex::Autolock _l(mFrameLock);
+    while (!mReadyToRun && mThreadRunning)
+        mFrameCondition.wait(mFrameLock);
+}
+
+status_t SurfaceFlinger::readyToRun()
+{
+    uint32_t width, height;
+    {
+        Mutex::Autolock _l(mFrameLock);
+        width = mPrimaryWidth;
+        height = mPrimaryHeight;
+    }
+    if (width != 0 && height != 0 && getDisplay(0) == 0)
+        addDisplay(width, height);
+    Mutex::Autolock _l(mFrameLock);
+    mReadyToRun = true;
+    mFrameCondition.broadcast();
+    return NO_ERROR;
 }
 
 SurfaceFlinger::~SurfaceFlinger()
