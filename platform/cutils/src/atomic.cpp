@@ -55,18 +55,16 @@ void android_atomic_release_store(int32_t value, volatile int32_t* addr)
 
 int android_atomic_acquire_cas(int32_t oldvalue, int32_t newvalue, volatile int32_t* addr)
 {
-    return __atomic_compare_exchange_n(addr, &oldvalue, newvalue, false, __ATOMIC_ACQUIRE,
-                                       __ATOMIC_ACQUIRE)
-                   ? 0
-                   : 1;
+    const bool stored = __atomic_compare_exchange_n(addr, &oldvalue, newvalue, false,
+                                                    __ATOMIC_ACQUIRE, __ATOMIC_ACQUIRE);
+    return stored ? 0 : 1;
 }
 
 int android_atomic_release_cas(int32_t oldvalue, int32_t newvalue, volatile int32_t* addr)
 {
-    return __atomic_compare_exchange_n(addr, &oldvalue, newvalue, false, __ATOMIC_RELEASE,
-                                       __ATOMIC_RELAXED)
-                   ? 0
-                   : 1;
+    const bool stored = __atomic_compare_exchange_n(addr, &oldvalue, newvalue, false,
+                                                    __ATOMIC_RELEASE, __ATOMIC_RELAXED);
+    return stored ? 0 : 1;
 }
 
 } // extern "C"
