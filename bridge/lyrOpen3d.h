@@ -23,7 +23,7 @@ enum {
     BRAND3D_LYR = 4,
     BRAND3D_ZP = 5,
     BRAND3D_6577 = 6,
-    BRAND3D_ZP600 = 7,
+    BRAND3D_ZP600 = 7
 };
 
 // Shared state, zero at load. m_obj and the three framework references are

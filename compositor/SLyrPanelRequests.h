@@ -9,7 +9,7 @@ enum {
     PANEL3D_STICKY_ON = 0x3020,
     PANEL3D_STICKY_OFF = 0x3088,
     PANEL3D_INTERLEAVE_ON = 0x4800,
-    PANEL3D_INTERLEAVE_OFF = 0x4801,
+    PANEL3D_INTERLEAVE_OFF = 0x4801
 };
 
 // The request's name above, or null for any other number; for tools that

@@ -10,7 +10,7 @@ namespace android {
 enum {
     SET_STEREO_CONFIG = 8888,
     // The same, and the surface stays sticky for the panel from then on.
-    SET_STEREO_CONFIG_STICKY = 8889,
+    SET_STEREO_CONFIG_STICKY = 8889
 };
 
 } // namespace android
