@@ -3,10 +3,9 @@ package com.Norwil;
 /**
  * Switches a 3D phone's display between 2D and 3D through liblyrOpen3d.
  *
- * Call {@link #Get3DBrand} once before {@link #Open3D}. The library is used
- * from one thread at a time; {@link #GetLGPlay} and {@link #GetShartObject}
- * work on the thread of the last {@code init}, {@code Get3DBrand} or
- * {@code Open3D} call.
+ * Call {@link #Get3DBrand} once before {@link #Open3D}. Any thread may call
+ * any method; the library runs one call at a time. Every call, and what it
+ * answers on each phone family, is in docs/APP-DEVELOPERS.md.
  */
 public class Open3d {
     static {
