@@ -41,12 +41,18 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/classes" "$stage/aar/jni/armeabi-v7a" "$stage/aar/res"
 
-# Java 7 class files. JDK 17 warns that 7 is obsolete; that warning is
-# expected and turned off, and nothing here turns warnings into errors.
-javac --release 7 -Xlint:-options -encoding UTF-8 -d "$stage/classes" \
+# Java 7 class files, from the JDK the build chooses (cmake/Jdk.cmake):
+# JDK 17 still writes them (JDK 20 no longer does). It warns that 7 is
+# obsolete; that warning is expected and turned off, and nothing here turns
+# warnings into errors.
+jdk=${JAVA_HOME:-}
+[ -z "$jdk" ] && [ -x /usr/lib/jvm/java-17-openjdk-amd64/bin/javac ] && jdk=/usr/lib/jvm/java-17-openjdk-amd64
+javac=javac jar=jar
+[ -n "$jdk" ] && javac=$jdk/bin/javac jar=$jdk/bin/jar
+"$javac" --release 7 -Xlint:-options -encoding UTF-8 -d "$stage/classes" \
   "$top/bridge/java/com/Norwil/Open3d.java" \
   "$top/bridge/java/com/Caldoran/GetClassList/GetClasslist.java"
-jar --create --file "$stage/aar/classes.jar" -C "$stage/classes" .
+"$jar" --create --file "$stage/aar/classes.jar" -C "$stage/classes" .
 
 cp "$lib" "$stage/aar/jni/armeabi-v7a/liblyrOpen3d.so"
 : >"$stage/aar/R.txt"
@@ -66,7 +72,7 @@ EOF
 
 # Written beside and then moved, so an interrupted run leaves no half archive.
 mkdir -p "$dist"
-(cd "$stage/aar" && jar --create --no-manifest --file "$stage/open3d.aar" \
+(cd "$stage/aar" && "$jar" --create --no-manifest --file "$stage/open3d.aar" \
   AndroidManifest.xml classes.jar proguard.txt R.txt res jni)
 mv -f "$stage/open3d.aar" "$aar"
 echo "$aar"
