@@ -48,6 +48,13 @@ const void* asPointer(T value)
         return nullptr;
 }
 
+template <typename T>
+void addText(std::vector<const char*>* texts, T value)
+{
+    if constexpr (std::is_same<T, const char*>::value)
+        texts->push_back(value);
+}
+
 template <typename Fn, Fn JNINativeInterface_::*Slot>
 struct Forward;
 
@@ -62,6 +69,16 @@ struct Forward<R(JNICALL*)(JNIEnv*, A...), Slot> {
         if constexpr (sizeof...(A) > 0)
             first = firstPointer(args...);
         if (JNIEnv* real = self->real()) {
+            self->checkPending(name);
+            std::vector<const char*> texts;
+            (addText(&texts, args), ...);
+            if (self->fails(name, texts)) {
+                self->note(name, first, nullptr);
+                if constexpr (!std::is_void<R>::value)
+                    return R{};
+                else
+                    return;
+            }
             if constexpr (std::is_void<R>::value) {
                 (real->functions->*Slot)(real, args...);
                 self->note(name, first, nullptr);
@@ -112,6 +129,91 @@ RecordingEnv::RecordingEnv(JNIEnv* real)
 #undef BRIDGETEST_COVER
     mWrapper.env.functions = &mTable;
     mWrapper.self = this;
+}
+
+// The functions whose result is a new local reference, and those that JNI
+// allows while an exception is pending.
+bool makesLocalRef(const std::string& f)
+{
+    static const char* const kMakers[] = {
+            "FindClass",         "GetObjectClass",          "NewStringUTF", "NewObjectV",
+            "CallObjectMethodV", "CallStaticObjectMethodV", "NewLocalRef",  "ExceptionOccurred"};
+    for (const char* m : kMakers)
+        if (f == m)
+            return true;
+    return false;
+}
+
+bool allowedWhilePending(const std::string& f)
+{
+    static const char* const kAllowed[] = {
+            "ExceptionOccurred", "ExceptionClear", "ExceptionCheck",       "DeleteLocalRef",
+            "DeleteGlobalRef",   "PopLocalFrame",  "ReleaseStringUTFChars"};
+    for (const char* a : kAllowed)
+        if (f == a)
+            return true;
+    return false;
+}
+
+void RecordingEnv::note(const char* function, const void* arg, const void* result)
+{
+    mCalls.push_back(JniCall{function, arg, result});
+    if (mReal == nullptr)
+        return;
+    const std::string f = function;
+    if (makesLocalRef(f) && result != nullptr) {
+        ++mLocalRefs[result];
+    } else if (f == "DeleteLocalRef" && arg != nullptr) {
+        auto it = mLocalRefs.find(arg);
+        if (it == mLocalRefs.end() || it->second == 0)
+            mForeignDeletes.push_back(f);
+        else
+            --it->second;
+    }
+}
+
+int RecordingEnv::liveLocalRefs() const
+{
+    int live = 0;
+    for (const auto& ref : mLocalRefs)
+        live += ref.second;
+    return live;
+}
+
+void RecordingEnv::checkPending(const char* function)
+{
+    if (!allowedWhilePending(function) && mReal->ExceptionCheck())
+        mPendingCalls.push_back(function);
+}
+
+void RecordingEnv::failOn(const std::string& function, const std::string& text)
+{
+    mFailing.emplace_back(function, text);
+}
+
+bool RecordingEnv::fails(const char* function, const std::vector<const char*>& texts)
+{
+    for (const auto& failing : mFailing) {
+        if (failing.first != function)
+            continue;
+        bool matches = failing.second.empty();
+        for (const char* t : texts)
+            matches = matches || (t != nullptr && failing.second == t);
+        if (!matches)
+            continue;
+        const std::string f = function;
+        const char* error = f == "FindClass" ? "java/lang/NoClassDefFoundError"
+                            : f.find("MethodID") != std::string::npos
+                                    ? "java/lang/NoSuchMethodError"
+                                    : "java/lang/OutOfMemoryError";
+        jclass errorClass = mReal->FindClass(error);
+        if (errorClass != nullptr) {
+            mReal->ThrowNew(errorClass, ("told to fail: " + f + " " + failing.second).c_str());
+            mReal->DeleteLocalRef(errorClass);
+        }
+        return true;
+    }
+    return false;
 }
 
 RecordingEnv* RecordingEnv::of(JNIEnv* env)

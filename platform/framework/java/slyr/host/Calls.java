@@ -17,14 +17,31 @@ public final class Calls {
     private static final List<String> sCalls = new ArrayList<>();
     private static final Set<String> sThrowing = new HashSet<>();
     private static final Map<String, Runnable> sHooks = new HashMap<>();
+    private static final Map<String, Answer> sAnswers = new HashMap<>();
+
+    /**
+     * What a stand-in method that returns an object answers: its own
+     * result, null, or an object of another kind than the caller expects
+     * (each method says which).
+     */
+    public enum Answer {
+        OWN,
+        NULL,
+        OTHER;
+
+        public <T> T pick(T own, T other) {
+            return this == OWN ? own : this == NULL ? null : other;
+        }
+    }
 
     private Calls() {}
 
     /**
      * Records one call; throws when the method has been told to, after
-     * running what was to run on entering it.
+     * running what was to run on entering it. Returns what the method is
+     * to answer.
      */
-    public static void enter(String method, Object... args) {
+    public static Answer enter(String method, Object... args) {
         StringBuilder call = new StringBuilder(method).append('(');
         for (int i = 0; i < args.length; ++i) {
             if (i > 0) call.append(", ");
@@ -33,10 +50,12 @@ public final class Calls {
         String text = call.append(')').toString();
         Runnable hook;
         boolean doThrow;
+        Answer answer;
         synchronized (Calls.class) {
             sCalls.add(text);
             hook = sHooks.get(method);
             doThrow = sThrowing.contains(method) || sThrowing.contains(text);
+            answer = sAnswers.getOrDefault(text, sAnswers.getOrDefault(method, Answer.OWN));
         }
         // Outside the record's lock: the hook may call anything, on this
         // thread, while other threads enter.
@@ -44,6 +63,15 @@ public final class Calls {
         if (doThrow) {
             throw new IllegalStateException(method + " was told to throw");
         }
+        return answer;
+    }
+
+    /**
+     * From now on the method ("Class.method") answers so on every call, or
+     * only on one exact call ("Class.method(arg, ...)").
+     */
+    public static synchronized void answerOn(String method, Answer answer) {
+        sAnswers.put(method, answer);
     }
 
     /**
@@ -69,10 +97,11 @@ public final class Calls {
         sThrowing.add(method);
     }
 
-    /** No calls recorded, no method throwing or calling back. */
+    /** No calls recorded, no method throwing, calling back or answering amiss. */
     public static synchronized void reset() {
         sCalls.clear();
         sThrowing.clear();
         sHooks.clear();
+        sAnswers.clear();
     }
 }

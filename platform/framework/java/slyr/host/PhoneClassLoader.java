@@ -15,9 +15,12 @@ public final class PhoneClassLoader extends URLClassLoader {
         mPhone = phone;
     }
 
+    /** Told to answer amiss: null, or a class other than the one asked for (Object). */
     @Override
     public Class<?> loadClass(String name) throws ClassNotFoundException {
-        if (Framework.isFrameworkName(name)) Calls.enter("PhoneClassLoader.loadClass", name);
+        Calls.Answer answer = Framework.isFrameworkName(name)
+            ? Calls.enter("PhoneClassLoader.loadClass", name) : Calls.Answer.OWN;
+        if (answer != Calls.Answer.OWN) return answer.pick(null, Object.class);
         return super.loadClass(name);
     }
 

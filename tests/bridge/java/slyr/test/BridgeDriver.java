@@ -129,6 +129,16 @@ public final class BridgeDriver {
         return sCallbacks.get();
     }
 
+    /** The framework method answers amiss from now on: "NULL" or "OTHER". */
+    public static void answerOn(String method, String answer) {
+        Calls.answerOn(method, Calls.Answer.valueOf(answer));
+    }
+
+    /** GetLGPlay without a recording entry point before it. */
+    public static Object getLGPlayAlone(Object classLoader) {
+        return Open3d.GetLGPlay(classLoader);
+    }
+
     interface Work {
         int run();
     }

@@ -7,9 +7,24 @@ import slyr.host.Calls;
 public final class ServiceManager {
     private ServiceManager() {}
 
-    /** A new connection to the service, or null when there is none. */
+    /**
+     * A new connection to the service, or null when there is none. Told to
+     * answer amiss: null, or the binder of another service.
+     */
     public static IBinder getService(String name) {
-        Calls.enter("ServiceManager.getService", name);
-        return "display3d".equals(name) ? new DisplayService() : null;
+        Calls.Answer answer = Calls.enter("ServiceManager.getService", name);
+        if (answer == Calls.Answer.OTHER) return (IBinder) anotherService();
+        return answer.pick("display3d".equals(name) ? new DisplayService() : null, null);
+    }
+
+    // Typed Object, so that linking getService does not load its class (the
+    // class loader's record would show it in every chain).
+    private static Object anotherService() {
+        return new IBinder() {
+            @Override
+            public String toString() {
+                return "OtherService";
+            }
+        };
     }
 }

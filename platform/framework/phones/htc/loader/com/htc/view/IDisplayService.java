@@ -9,9 +9,11 @@ public interface IDisplayService {
 
     /** Turns the service's binder into the interface. */
     abstract class Stub implements IDisplayService, IBinder {
+        /** Told to answer amiss: null (there is no other kind to give). */
         public static IDisplayService asInterface(IBinder binder) {
-            Calls.enter("IDisplayService.Stub.asInterface", binder);
-            return binder instanceof IDisplayService ? (IDisplayService) binder : null;
+            Calls.Answer answer = Calls.enter("IDisplayService.Stub.asInterface", binder);
+            IDisplayService own = binder instanceof IDisplayService ? (IDisplayService) binder : null;
+            return answer.pick(own, null);
         }
     }
 }
