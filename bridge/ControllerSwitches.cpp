@@ -3,9 +3,12 @@
 // references are global references, deleted when cleared or replaced.
 //
 // Three framework calls are deliberately not followed by the exception
-// test (the display-service conversion and the LG and Sharp switch calls):
-// what they throw is left for the Java caller of Open3D to see. After them
-// nothing but the release of local references touches JNI.
+// test: HTC's display-service conversion (InitHtcOpen3DMode), the switch
+// call of Open3DLG and that of Open3DSharp, the constructor variant.
+// Open3DSharp2, Sharp's switch in Open3D, tests its call and clears what it
+// throws. What the three throw is left pending for their caller; the Java
+// caller of Open3D sees it thrown when the native method returns. After
+// them nothing but the release of local references touches JNI.
 
 #include "lyrOpen3d.h"
 

@@ -10,6 +10,7 @@
 #include <lyrOpen3d.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ const BrandCase kBrands[] = {
          "target view", nullptr, "SurfaceController.setStereoView(1)",
          "SurfaceController.setStereoView(0)", "SurfaceController.setStereoView"},
 };
+
+void PrintTo(const BrandCase& c, std::ostream* os)
+{
+    *os << c.phone;
+}
 
 class EveryBrand : public BridgeTest, public ::testing::WithParamInterface<BrandCase> {
 protected:
