@@ -194,8 +194,9 @@ TEST_P(EveryBrand, JbooleanFlagsOfAnyValue)
         EXPECT_EQ(takeException(), "");
         EXPECT_EQ(lastCall(), r.call);
         Lines log = takeLog();
-        if (!r.line.empty())
+        if (!r.line.empty()) {
             EXPECT_NE(std::find(log.begin(), log.end(), r.line), log.end()) << r.line;
+        }
     }
 }
 
@@ -288,8 +289,9 @@ TEST_P(EveryBrand, LookupsThatFailGiveZeroWithNothingPending)
         EXPECT_EQ(rec.liveLocalRefs(), 0);
         EXPECT_NE(lastCall(), c.onCall);
         m_env = env;
-        if (r.detection)
+        if (r.detection) {
             ASSERT_EQ(detect(phoneLoader()), c.brand);
+        }
         takeLog();
     }
 }
