@@ -1,10 +1,11 @@
 // Fuzzes the emulator's readers of what its user hands it: the PNG decoder,
-// the configuration's display and the option parser, each answer checked
+// the configuration's display and check, and the option parser, each answer checked
 // against what its callers rely on.
 //
 // Input: the first byte picks the reader; the rest is a PNG file, a
 // configuration, or options separated by NUL bytes.
 
+#include "ConfigCheck.h"
 #include "Input.h"
 #include "Options.h"
 #include "Panel.h"
@@ -47,6 +48,11 @@ void config(const std::string& text, size_t maxBytes)
     for (char c : shown)
         check((c >= 0x20 && c < 0x7f) || c == '\n' || c == '\t', "only printable text shown");
     check(shown.size() <= 4 * maxBytes + 64, "what is shown is bounded");
+    const slyremu::ConfigReading reading = slyremu::readConfig(text);
+    for (int degrees : {reading.topDegrees, reading.bottomDegrees})
+        check(degrees == 0 || degrees == 90 || degrees == 180 || degrees == 270,
+              "the compositor's reading is an orientation it has");
+    check(reading.warnings.size() <= 8 + 3 * (text.size() + 1), "a warning per line at most");
 }
 
 void options(const std::string& bytes)

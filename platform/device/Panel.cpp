@@ -20,6 +20,8 @@ struct Panel {
     std::mutex lock;
     bool present = true;
     bool rejects = false;
+    int sticky = -1; // what the driver accepted
+    int interleave = -1;
     int forcedFd = -1;
     std::vector<PanelEvent> events;
     std::vector<OpenPanel> open; // a forced number may be open several times
@@ -41,6 +43,23 @@ std::vector<OpenPanel>::iterator findOpen_l(Panel& p, int fd)
 {
     return std::find_if(p.open.begin(), p.open.end(),
                         [fd](const OpenPanel& o) { return o.fd == fd; });
+}
+
+// The four requests of the panel's two controls; others change nothing.
+void accept_l(Panel& p, unsigned long request)
+{
+    switch (request) {
+    case 0x3020:
+    case 0x3088:
+        p.sticky = request == 0x3020;
+        break;
+    case 0x4800:
+    case 0x4801:
+        p.interleave = request == 0x4800;
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -88,6 +107,8 @@ bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result)
             return false;
         p.events.push_back(PanelEvent{PanelEvent::IOCTL, fd, request, 0, arg});
         *result = p.rejects ? -1 : 0;
+        if (!p.rejects)
+            accept_l(p, request);
         listener = p.listener;
         cookie = p.cookie;
     }
@@ -134,7 +155,18 @@ void setPanelPresent(bool present)
 {
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
+    if (!present) {
+        p.sticky = -1;
+        p.interleave = -1;
+    }
     p.present = present;
+}
+
+PanelControls panelControls()
+{
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    return PanelControls{p.present, p.sticky, p.interleave};
 }
 
 void setPanelRejectsRequests(bool reject)
@@ -188,6 +220,8 @@ void resetPanel()
     // Descriptors still open stay known, so that closing them later works.
     p.present = true;
     p.rejects = false;
+    p.sticky = -1;
+    p.interleave = -1;
     p.forcedFd = -1;
     p.events.clear();
 }

@@ -287,6 +287,38 @@ TEST_F(DeviceTest, RejectingPanelFailsRequestsButRecordsThem)
     EXPECT_EQ(close(fd), 0);
 }
 
+// The driver's controls follow the requests it accepted, not those it was sent.
+TEST_F(DeviceTest, PanelControlsFollowAcceptedRequestsOnly)
+{
+    auto request = [](unsigned long r) {
+        const int fd = open("/dev/panel3d", O_RDWR);
+        EXPECT_GE(fd, 0);
+        const int result = ioctl(fd, r, 0);
+        close(fd);
+        return result;
+    };
+    auto controls = [] {
+        const hostdevice::PanelControls c = hostdevice::panelControls();
+        return std::vector<int>{c.present, c.sticky, c.interleave};
+    };
+    EXPECT_EQ(controls(), (std::vector<int>{1, -1, -1}));
+    EXPECT_EQ(request(0x4800), 0);
+    EXPECT_EQ(request(0x3020), 0);
+    EXPECT_EQ(controls(), (std::vector<int>{1, 1, 1}));
+    hostdevice::setPanelRejectsRequests(true);
+    EXPECT_EQ(request(0x4801), -1);
+    EXPECT_EQ(controls(), (std::vector<int>{1, 1, 1}));
+    hostdevice::setPanelRejectsRequests(false);
+    EXPECT_EQ(request(0x4801), 0);
+    EXPECT_EQ(request(0x1234), 0);
+    EXPECT_EQ(controls(), (std::vector<int>{1, 1, 0}));
+    // A driver that goes and comes again starts with nothing set.
+    hostdevice::setPanelPresent(false);
+    EXPECT_EQ(controls(), (std::vector<int>{0, -1, -1}));
+    hostdevice::setPanelPresent(true);
+    EXPECT_EQ(controls(), (std::vector<int>{1, -1, -1}));
+}
+
 TEST_F(DeviceTest, DescriptorZeroIsServedWithoutClosingStdin)
 {
     if (!isOpen(0)) {

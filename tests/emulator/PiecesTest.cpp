@@ -1,13 +1,21 @@
 // The emulator's own pieces: argument checks, the eye views, the test card
 // and PNG files. The end-to-end run is tested on the emulator binary.
 
+#include "ConfigCheck.h"
 #include "Options.h"
+#include "Panel.h"
 #include "Picture.h"
 #include "TestCard.h"
+#include "Verdict.h"
+
+#include <SLyrConfig.h>
+#include <hostdevice/Device.h>
+#include <hostdevice/ScopedRoot.h>
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <csetjmp>
+#include <cstdlib>
 
 #include <cstdio>
 #include <filesystem>
@@ -167,6 +175,173 @@ TEST(Png, SixteenBitPictureKeepsItsColours)
     ASSERT_EQ(p.width, 2);
     EXPECT_EQ(p.at(0, 0), rgba(200, 40, 40));
     EXPECT_EQ(p.at(1, 0), rgba(40, 60, 200));
+}
+
+// A side-by-side pair whose views share a gradient and differ only where an
+// object sits, as in a photograph.
+Picture pair(int w, int h, bool sameViews = false)
+{
+    Picture p(w, h);
+    const int half = w / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= half && !sameViews;
+            const int vx = x % half;
+            const int cx = right ? half / 2 - 6 : half / 2 + 6;
+            const bool object = std::abs(vx - cx) < half / 6 && std::abs(y - h / 2) < h / 4;
+            p.at(x, y) = object ? rgba(240, 240, 60) : rgba(vx * 255 / half, 80 + y % 100, 160);
+        }
+    return p;
+}
+
+Picture stretchedHalf(const Picture& buffer, bool right)
+{
+    Picture half(buffer.width / 2, buffer.height);
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x)
+            half.at(x, y) = buffer.at(x + (right ? half.width : 0), y);
+    return resized(half, buffer.width, buffer.height);
+}
+
+// Rows taken in turn from two pictures, every second one repeated as the
+// barrier repeats its lines.
+Picture rowsOf(const Picture& even, const Picture& odd, bool blackOdd = false)
+{
+    Picture p(even.width, even.height);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.at(x, y) = y % 2 == 0 ? even.at(x, y) : blackOdd ? rgba(0, 0, 0) : odd.at(x, y);
+    return p;
+}
+
+TEST(Verdict, TellsWhatAnEyeSeesOfAnyPair)
+{
+    const Picture buffer = pair(120, 80);
+    const Picture left = stretchedHalf(buffer, false);
+    const Picture right = stretchedHalf(buffer, true);
+    const Picture same = pair(120, 80, true);
+    const struct {
+        const char* what;
+        Picture eye;
+        const Picture* buffer;
+        Sight sight;
+    } cases[] = {
+            {"the left half", left, &buffer, Sight::LeftView},
+            {"the right half", right, &buffer, Sight::RightView},
+            {"the left half, every line doubled", linesView(left, true), &buffer, Sight::LeftView},
+            {"the whole buffer", buffer, &buffer, Sight::WholeFrame},
+            {"rows of both views", rowsOf(left, right), &buffer, Sight::Mixed},
+            {"columns of both views", linesView(rowsOf(left, right), false), &buffer, Sight::Mixed},
+            {"one view between black rows", rowsOf(left, left, true), &buffer, Sight::Gaps},
+            {"a grey window", Picture(120, 80, rgba(128, 128, 128)), &buffer, Sight::Other},
+            {"black", Picture(120, 80), &buffer, Sight::Nothing},
+            {"halves alike", stretchedHalf(same, false), &same, Sight::CannotTell},
+            {"halves alike, the whole", same, &same, Sight::WholeFrame},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(eyeSees(c.eye, *c.buffer)), int(c.sight)) << c.what;
+    EXPECT_EQ(int(eyeSees(Picture(4, 4), Picture())), int(Sight::Nothing));
+}
+
+// The emulator's reading of slyr.cfg gives the numbers the compositor's own
+// reader gives, on the same files.
+TEST(ConfigCheck, ReadsAsTheCompositorReads)
+{
+    const struct {
+        const char* text;
+        std::vector<const char*> warnings; // pieces, in order
+    } cases[] = {
+            {"OrienT=90\nOrienB=270\nRowType=true\n", {}},
+            {"OrienT = 2 70\r\nOrienB=90\r\nRowType= tr ue\r\n", {}},
+            {"OrienT=90 # top\nOrienB=270\nRowType=true\n",
+             {"there are no comments, the whole rest of the line is the value \"90#top\"",
+              "unknown value \"90#top\", read as 90"}},
+            {"OrienTB=5\nOrienT=90\nOrienB=-90\nRowType=True\n",
+             {"line 2 \"OrienT=90\" is ignored: the first line with OrienT (line 1) wins",
+              "\"OrienTB=5\" defines OrienT: keys match the beginning of a line",
+              "OrienT=5 acts as 0", "OrienB=-90 acts as 180",
+              "is read as false: only lower-case true is true"}},
+            {"RowType=false\nRowType=true\nOrienT\n",
+             {"has no '=': its value is empty", "OrienB is missing",
+              "is ignored: the first line with RowType (line 1) wins"}},
+            {" OrienT=90\norienb=270\nRowType=yes\n",
+             {"\" OrienT=90\" is not read: a key must begin its line", "OrienT is missing",
+              "\"orienb=270\" is not read: keys are case-sensitive (OrienB)", "OrienB is missing",
+              "unknown value \"yes\", read as false"}},
+            {"RowType=trueish\nOrienT=99999999999\nOrienB=abc\n",
+             {"acts as 0", "unknown value \"abc\", read as 0", "\"trueish\" is read as true"}},
+            {"", {"no recognised key"}},
+            {"# slyr.cfg\n", {"no recognised key"}},
+    };
+    hostdevice::ScopedRoot root;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(hostdevice::writeFile("/system/etc/slyr.cfg", c.text));
+        android::SLyrConfig compositor;
+        const ConfigReading mine = readConfig(c.text);
+        EXPECT_EQ(mine.orienT, compositor.readValueKey("OrienT"));
+        EXPECT_EQ(mine.orienB, compositor.readValueKey("OrienB"));
+        EXPECT_EQ(mine.rowType, compositor.readBoolKey("RowType"));
+        std::string all;
+        for (const std::string& w : mine.warnings)
+            all += w + "\n";
+        size_t at = 0;
+        for (const char* w : c.warnings) {
+            const size_t found = all.find(w, at);
+            EXPECT_NE(found, std::string::npos) << w << "\n" << all;
+            at = found == std::string::npos ? at : found;
+        }
+        if (c.warnings.empty())
+            EXPECT_EQ(all, "");
+    }
+}
+
+TEST(ConfigCheck, NamesTheFixForEachPanel)
+{
+    const PanelModel rows{true, 90};
+    const PanelModel columns{false, 180};
+    using Fixes = std::vector<std::string>;
+    EXPECT_EQ(configFixes(readConfig(idealConfig(rows)), rows), Fixes{});
+    EXPECT_EQ(configFixes(readConfig(idealConfig(columns)), columns), Fixes{});
+    EXPECT_EQ(idealConfig(columns), "OrienT=180\nOrienB=0\nRowType=false\n");
+    EXPECT_EQ(configFixes(readConfig("OrienT=270\nOrienB=90\nRowType=true\n"), rows),
+              Fixes{"swap OrienT and OrienB: OrienT=90, OrienB=270"});
+    EXPECT_EQ(configFixes(readConfig("OrienT=180\nOrienB=0\nRowType=true\n"), columns),
+              Fixes{"RowType=false for a column barrier"});
+    // 45 acts as 180 for OrienB: right for this panel, though by accident.
+    EXPECT_EQ(configFixes(readConfig("OrienT=0\nOrienB=45\nRowType=false\n"), PanelModel{false, 0}),
+              Fixes{});
+    const Fixes both = configFixes(readConfig("OrienT=90\nOrienB=90\nRowType=true\n"), rows);
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_NE(both[0].find("OrienB=270"), std::string::npos);
+}
+
+TEST(EyeViews, MaskLinesAreCountedAsThePicturesShowThem)
+{
+    EXPECT_EQ(maskLinesText(true, 480, 800), "rows 2, 4, 6, ... counted from 1 at the top");
+    EXPECT_EQ(maskLinesText(true, 480, 801),
+              "rows 3, 5, 7, ... counted from 1 at the top (row 1, the top one, has no partner)");
+    EXPECT_EQ(maskLinesText(false, 480, 801), "columns 1, 3, 5, ... counted from 1 at the left");
+    EXPECT_EQ(maskLinesText(false, 41, 8),
+              "columns 1, 3, 5, ... 39 counted from 1 at the left (the last column, 41, has no "
+              "partner)");
+    EXPECT_NE(maskLinesText(true, 8, 1).find("no rows"), std::string::npos);
+}
+
+// Without the barrier, or where it does not part them, both eyes see the frame.
+TEST(EyeViews, TheBarrierPartsTheEyesOnlyWhileInterleaving)
+{
+    const Picture frame = codedFrame(6, 4);
+    const PanelModel rows{true, 90};
+    const EyePictures on = eyePictures(frame, rows, 90, true);
+    EXPECT_TRUE(on.separated);
+    EXPECT_NE(on.left.pixels, on.right.pixels);
+    for (const auto& c : {std::make_pair(90, false), std::make_pair(0, true)}) {
+        const EyePictures eyes = eyePictures(frame, rows, c.first, c.second);
+        EXPECT_FALSE(eyes.separated);
+        EXPECT_EQ(eyes.left.pixels, toViewer(frame, c.first).pixels);
+        EXPECT_EQ(eyes.right.pixels, eyes.left.pixels);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,12 @@ protected:
     }
 
     std::string out() const { return (mDir / "out").string(); }
+
+    std::string text(const std::string& file) const
+    {
+        std::ifstream in(mDir / "out" / file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
 
     Picture picture(const std::string& file)
     {
@@ -136,19 +143,41 @@ TEST_F(EmulatorRun, TourFollowsTheRoadOfOneRequest)
     // OrienB: the views change places.
     EXPECT_TRUE(allFrom(picture("06-rot270-lines.png"), View::Second));
     EXPECT_TRUE(allFrom(picture("06-rot270-between.png"), View::First));
-    EXPECT_TRUE(allFrom(picture("07-single-frame.png"), View::First));
+    // The application's own swap 1: the right view on the lines, and each
+    // eye the other's view, by request and not by the configuration.
+    EXPECT_TRUE(interleaved(picture("07-swap-frame.png"), true, View::Second, View::First));
+    EXPECT_TRUE(allFrom(picture("07-swap-left-eye.png"), View::Second));
+    EXPECT_TRUE(allFrom(picture("07-swap-right-eye.png"), View::First));
+    EXPECT_NE(r.output.find("app: calls its surface's SetZavType(1, 3, 1) itself (the bridge never "
+                            "sends swap 1 on this family)\n"
+                            "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 1,3,1\n"),
+              std::string::npos)
+            << r.output;
+    EXPECT_NE(r.output.find("eyes: views exchanged: the left eye sees the right view and the right "
+                            "eye the left view (as the application asked: swap 1)\n"),
+              std::string::npos);
+    EXPECT_TRUE(allFrom(picture("08-single-frame.png"), View::First));
 
     // Stereo off: the side-by-side buffer as it is, turned by 90 degrees
     // into the panel's frame: the left half on the upper half of the panel.
-    const Picture off = picture("08-off-frame.png");
+    const Picture off = picture("09-off-frame.png");
     ASSERT_FALSE(off.empty());
     EXPECT_EQ(viewOf(off.at(240, 790)), View::First);
     EXPECT_EQ(viewOf(off.at(240, 10)), View::Second);
 
     std::ifstream index(mDir / "out" / "index.html");
     std::string html((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
-    for (const char* name : {"01-boot-frame.png", "04-rot90-lines.png", "08-off-between.png"})
+    for (const char* name : {"01-boot-frame.png", "04-rot90-lines.png", "09-off-between.png"})
         EXPECT_NE(html.find(name), std::string::npos) << name;
+    // The default configuration suits the default panel: nothing to mend.
+    for (const char* word : {"fix:", "warning", "does not match"})
+        EXPECT_EQ(r.output.find(word), std::string::npos) << word;
+    for (const char* words :
+         {"both eyes: nothing (no application surface)",
+          "both eyes: one view, the left view (held at 0\u00b0 the barrier does not part the eyes)",
+          "both eyes: one view, the left view (single-view output, type 0)",
+          "both eyes: the whole side-by-side frame (stereo off)", "pixels match"})
+        EXPECT_NE(html.find(words), std::string::npos) << words;
 }
 
 TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
@@ -171,9 +200,9 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
                 r.output, std::regex(std::string("\ntiming ") + part + " [0-9]+\\.[0-9]{6}\n")))
                 << part << "\n"
                 << r.output;
-    // One orientation: the steps are boot, on, single and off.
-    for (const char* file :
-         {"01-boot-frame.png", "02-on-frame.png", "03-single-frame.png", "04-off-frame.png"})
+    // One orientation: the steps are boot, on, swap, single and off.
+    for (const char* file : {"01-boot-frame.png", "02-on-frame.png", "03-swap-frame.png",
+                             "04-single-frame.png", "05-off-frame.png"})
         EXPECT_TRUE(fs::exists(mDir / "out" / file)) << file;
     const Picture frame = picture("02-on-frame.png");
     EXPECT_EQ(frame.width, 320);
@@ -181,6 +210,14 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
     EXPECT_TRUE(interleaved(frame, false, View::First, View::Second));
     EXPECT_EQ(frame.at(0, 0), rgba(230, 200, 0));
     EXPECT_EQ(frame.at(1, 0), rgba(0, 90, 240));
+    // Columns behind a row barrier: each eye gets both views, and the fix.
+    EXPECT_NE(r.output.find("--- 02 on (display at 90 degrees)\n"), std::string::npos);
+    EXPECT_NE(r.output.find("eyes: both eyes: both views mixed\nfix: RowType=true for a row "
+                            "barrier\n"),
+              std::string::npos)
+            << r.output;
+    EXPECT_NE(r.output.find("config: for the panel rows:90: RowType=true for a row barrier\n"),
+              std::string::npos);
 }
 
 struct BadRun {
@@ -295,7 +332,10 @@ TEST_F(EmulatorRun, EachEyeSeesItsOwnViewUprightAsThePhoneIsHeld)
             {"matching", "", View::First, View::Second,
              "left eye: the left view, right eye: the right view"},
             {"OrienT and OrienB exchanged", " --config " + (mDir / "swapped.cfg").string(),
-             View::Second, View::First, "views exchanged"},
+             View::Second, View::First,
+             "views exchanged: the left eye sees the right view and the right eye the left view "
+             "(the configuration does not match the panel)<br><b>fix: swap OrienT and OrienB: "
+             "OrienT=90, OrienB=270</b>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,7 +356,7 @@ TEST_F(EmulatorRun, EachEyeSeesItsOwnViewUprightAsThePhoneIsHeld)
         std::ifstream index(mDir / "out" / "index.html");
         const std::string html((std::istreambuf_iterator<char>(index)),
                                std::istreambuf_iterator<char>());
-        EXPECT_NE(html.find(c.words), std::string::npos);
+        EXPECT_NE(html.find(c.words), std::string::npos) << html;
         EXPECT_NE(html.find("rows 2, 4, 6, ... counted from 1 at the top"), std::string::npos);
     }
 }
@@ -356,8 +396,11 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
             {"killed", "on", V{"0x4800"}},
             {"killed", "killed", V{"0x4801"}},
             {"late-panel", "boot", V{}},
-            {"late-panel", "panel-appears", V{"0x4801"}},
-            {"late-panel", "on", V{"0x4800"}},
+            {"late-panel", "on", V{}},
+            {"late-panel", "panel-appears", V{}},
+            {"late-panel", "off", V{"0x4801"}},
+            // ... and off as the application exits after it.
+            {"late-panel", "on-again", V{"0x4800", "0x4801"}},
             {"covered", "covered", V{"0x4801"}},
             {"covered", "uncovered", V{"0x4800"}},
             {"columns", "on", V{"0x4800"}},
@@ -380,14 +423,48 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
     EXPECT_EQ(viewOf(stickyOff.at(240, 790)), View::First);
     EXPECT_EQ(viewOf(stickyOff.at(240, 10)), View::Second);
     EXPECT_TRUE(allFrom(at("sticky", "05-exit-frame.png"), View::Unknown));
-    // The panel's late arrival changes nothing of what is drawn.
-    EXPECT_TRUE(allFrom(at("late-panel", "02-panel-appears-frame.png"), View::Unknown));
-    EXPECT_TRUE(interleaved(at("late-panel", "03-on-frame.png"), true, View::First, View::Second));
-    EXPECT_TRUE(allFrom(at("late-panel", "03-on-left-eye.png"), View::First));
+    // Stereo on without the device: interleaved frames behind a barrier
+    // that is off, so both eyes see both views; the device's arrival sends
+    // nothing, as the compositor believes interleave on was sent.
+    for (const char* step : {"02-on", "03-panel-appears"}) {
+        SCOPED_TRACE(step);
+        const Picture frame = at("late-panel", (std::string(step) + "-frame.png").c_str());
+        EXPECT_TRUE(interleaved(frame, true, View::First, View::Second));
+        const Picture left = at("late-panel", (std::string(step) + "-left-eye.png").c_str());
+        EXPECT_EQ(left.pixels,
+                  at("late-panel", (std::string(step) + "-right-eye.png").c_str()).pixels);
+        // Held at 90 degrees the panel's rows are the viewer's columns.
+        EXPECT_TRUE(interleaved(left, false, View::Second, View::First));
+    }
+    EXPECT_TRUE(allFrom(at("late-panel", "05-on-again-left-eye.png"), View::First));
+    EXPECT_TRUE(allFrom(at("late-panel", "05-on-again-right-eye.png"), View::Second));
+    const std::string late = text("late-panel/index.html");
+    for (const char* words :
+         {"both eyes: both views mixed (the panel is not interleaving: no device)",
+          "no device<br><i>the compositor believes it sent sticky off, interleave on</i>",
+          "sticky not set, interleave not set<br><i>the compositor believes it sent sticky off, "
+          "interleave on</i>",
+          "both eyes: both views mixed (the panel is not interleaving: its driver has accepted no "
+          "interleave on)",
+          "sticky not set, interleave on<"})
+        EXPECT_NE(late.find(words), std::string::npos) << words << "\n" << late;
+    // Killed: the layer's destructor sends interleave off at once, before
+    // any composition.
+    EXPECT_NE(r.output.find("app: killed\npanel: ioctl 0x4801 PANEL3D_INTERLEAVE_OFF\n"
+                            "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,0,0\n"),
+              std::string::npos)
+            << r.output;
+    EXPECT_NE(text("killed/index.html").find("destructor sends interleave off at once"),
+              std::string::npos);
+    EXPECT_EQ(r.output.find("after the next composition"), std::string::npos);
     EXPECT_TRUE(allFrom(at("killed", "03-killed-frame.png"), View::Unknown));
     const Picture covered = at("covered", "03-covered-frame.png");
     ASSERT_FALSE(covered.empty());
     EXPECT_EQ(covered.at(100, 100), rgba(128, 128, 128));
+    EXPECT_NE(text("covered/index.html")
+                      .find("both eyes: covered by another surface (a 2D window covers the stereo "
+                            "surface)"),
+              std::string::npos);
     EXPECT_TRUE(
             interleaved(at("covered", "04-uncovered-frame.png"), true, View::First, View::Second));
     // Columns, upright and upside down: each eye its own view.
@@ -403,6 +480,254 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
     for (const char* name : {"tour", "sticky", "killed", "late-panel", "covered", "columns"})
         EXPECT_TRUE(fs::exists(mDir / "out" / name / "index.html")) << name;
     EXPECT_TRUE(fs::exists(mDir / "out" / "index.html"));
+}
+
+// Each mismatch of configuration and panel, with what the eyes get and the
+// setting to change, in the log and the index.
+TEST_F(EmulatorRun, EveryMismatchIsNamedWithItsFix)
+{
+    const struct {
+        const char* what;
+        const char* config;
+        const char* args;
+        std::vector<const char*> words;
+    } cases[] = {
+            {"OrienT=0, OrienB=180 on a rows panel",
+             "OrienT=0\nOrienB=180\nRowType=true\n",
+             "--size 48x80",
+             {"--- 03 rot0",
+              "eyes: both eyes: both views mixed (held at 0\u00b0 the barrier does "
+              "not part the eyes)\nfix: OrienT must be one of the two orientations "
+              "where the barrier parts the eyes (90 or 270), the one where the left "
+              "eye sees the mask's lines: OrienT=90\nfix: OrienB must be the other "
+              "orientation where the barrier parts the eyes: OrienB=270\n",
+              "eyes: both eyes: one view, the left view (held at 90\u00b0, an orientation the "
+              "configuration does not interleave at: one view is drawn)\nfix: OrienT must"}},
+            {"a rows configuration on a columns panel",
+             "OrienT=90\nOrienB=270\nRowType=true\n",
+             "--panel columns:0 --rotation 0 --size 48x80",
+             {"config: for the panel columns:0: RowType=false for a column barrier\n",
+              "eyes: both eyes: one view, the left view (held "
+              "at 0\u00b0, an orientation the configuration does not interleave at: one view is "
+              "drawn)\nfix: RowType=false for a column barrier\nfix: OrienT must be one of the "
+              "two orientations where the barrier parts the eyes (0 or 180), the one where the "
+              "left eye sees the mask's lines: OrienT=0\n"}},
+            {"True for true and an angle read as another",
+             "OrienT=90\nOrienB=45\nRowType=True\n",
+             "--rotation 90 --size 48x80",
+             {"config: warning: OrienB=45 acts as 180: the compositor knows only 0, 90, 180 and "
+              "270 "
+              "and takes 180 for any other OrienB\n",
+              "config: warning: line 3 \"RowType=True\" is read as false: only lower-case true is "
+              "true; write RowType=true\n",
+              "eyes: both eyes: both views mixed\nfix: RowType=true for a row barrier\nfix: "
+              "OrienB must be the other orientation where the barrier parts the eyes: "
+              "OrienB=270\n"}},
+            {"no key at all",
+             "orient=90\n OrienB=270\nrow type = true\n",
+             "--rotation 90 --size 48x80",
+             {"config: warning: no recognised key (OrienT, OrienB, RowType): the compositor reads "
+              "OrienT=0, OrienB=0, RowType=false\n",
+              "config: warning: line 1 \"orient=90\" is not read: keys are case-sensitive "
+              "(OrienT)\n",
+              "config: warning: line 2 \" OrienB=270\" is not read: a key must begin its line\n",
+              "I/SLyrSurfaceFlinger: [HALVORIX] readValueKey"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(mDir / "slyr.cfg") << c.config;
+        fs::remove_all(out());
+        const Result r =
+                run("--config " + (mDir / "slyr.cfg").string() + " " + c.args + " --out " + out());
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string html = text("index.html");
+        for (const char* w : c.words) {
+            // The last word of the no-key case must not appear: nothing is read.
+            const bool absent = std::string(w).find("readValueKey") != std::string::npos;
+            EXPECT_EQ(r.output.find(w) == std::string::npos, absent) << w << "\n" << r.output;
+        }
+        EXPECT_NE(html.find("<li>"), std::string::npos) << html;
+    }
+}
+
+// A stereo pair like a photograph: the two views share most of their
+// pixels (a gradient) and differ where an object sits at another place.
+Picture naturalPair()
+{
+    Picture input(96, 60);
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            const int vx = x % 48;
+            const bool right = x >= 48;
+            const int cx = right ? 20 : 28; // the object's parallax
+            const bool object = std::abs(vx - cx) < 8 && std::abs(y - 30) < 14;
+            input.at(x, y) = object ? rgba(240, 240, 60) : rgba(vx * 4, 80 + y, 160);
+        }
+    return input;
+}
+
+TEST_F(EmulatorRun, AnyStereoPairIsJudgedByItsOwnHalves)
+{
+    std::string error;
+    ASSERT_TRUE(writePng((mDir / "pair.png").string(), naturalPair(), &error)) << error;
+    // The same picture in both halves: nothing tells them apart.
+    Picture same = naturalPair();
+    for (int y = 0; y < same.height; ++y)
+        for (int x = 48; x < 96; ++x)
+            same.at(x, y) = same.at(x - 48, y);
+    ASSERT_TRUE(writePng((mDir / "same.png").string(), same, &error)) << error;
+    std::ofstream(mDir / "swapped.cfg") << "OrienT=270\nOrienB=90\nRowType=true\n";
+    const struct {
+        std::string args;
+        const char* words;
+    } cases[] = {
+            {"--input " + (mDir / "pair.png").string(),
+             "eyes: left eye: the left view, right eye: the right view\n"},
+            {"--input " + (mDir / "pair.png").string() + " --config " +
+                     (mDir / "swapped.cfg").string(),
+             "eyes: views exchanged: the left eye sees the right view and the right eye the left "
+             "view (the configuration does not match the panel)\nfix: swap OrienT and OrienB"},
+            {"--input " + (mDir / "same.png").string(),
+             "eyes: cannot tell: the two halves of the picture are too alike to tell apart"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = run(c.args + " --rotation 90 --size 80x48 --out " + out());
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(c.words), std::string::npos) << r.output;
+    }
+}
+
+// Words that once did not match the run, each against the run's output.
+TEST_F(EmulatorRun, WordsMatchTheRun)
+{
+    {
+        SCOPED_TRACE("odd height, one orientation");
+        const Result r = run("--rotation 90 --size 48x81 --out " + out());
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string html = text("index.html");
+        EXPECT_NE(html.find("rows 3, 5, 7, ... counted from 1 at the top (row 1, the top one, has "
+                            "no partner)"),
+                  std::string::npos);
+        EXPECT_NE(html.find("held at 90 degrees"), std::string::npos);
+        EXPECT_EQ(html.find("turned through"), std::string::npos);
+        EXPECT_EQ(r.output.find("turned through"), std::string::npos);
+        // Row 1 from the top is not a line: it shows the view between them.
+        const Picture frame = picture("02-on-frame.png");
+        ASSERT_EQ(frame.height, 81);
+        EXPECT_EQ(viewOf(frame.at(10, 80)), View::Second);
+        EXPECT_EQ(viewOf(frame.at(10, 79)), View::Second);
+        EXPECT_EQ(viewOf(frame.at(10, 78)), View::First);
+    }
+    {
+        SCOPED_TRACE("columns scenario with another configuration");
+        std::ofstream(mDir / "rows.cfg") << "OrienT=90\nOrienB=270\nRowType=true\n";
+        fs::remove_all(out());
+        const Result r = run("--scenario columns --config " + (mDir / "rows.cfg").string() +
+                             " --size 40x24 --out " + out());
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("(OrienT=0, OrienB=180, RowType=false)"), std::string::npos)
+                << r.output;
+        EXPECT_EQ(text("index.html").find("(OrienT=0, OrienB=180, RowType=false)"),
+                  std::string::npos);
+        EXPECT_NE(r.output.find("/system/etc/slyr.cfg:\nOrienT=90\nOrienB=270\nRowType=true\n"),
+                  std::string::npos);
+        EXPECT_NE(r.output.find("I/SLyrSurfaceFlinger: [HALVORIX] readValueKey OrienT is 90"),
+                  std::string::npos);
+    }
+    {
+        SCOPED_TRACE("2x2, stereo off");
+        fs::remove_all(out());
+        const Result r = run("--rotation 90 --size 2x2 --out " + out());
+        ASSERT_EQ(r.status, 0) << r.output;
+        const size_t off = r.output.find("--- 05 off (display at 90 degrees)\n");
+        ASSERT_NE(off, std::string::npos) << r.output;
+        EXPECT_NE(
+                r.output.find("eyes: both eyes: the whole side-by-side frame (stereo off)\n", off),
+                std::string::npos)
+                << r.output;
+        EXPECT_EQ(r.output.find("does not match"), std::string::npos);
+        const Picture eye = picture("05-off-left-eye.png");
+        ASSERT_EQ(eye.width, 2);
+        EXPECT_EQ(viewOf(topDown(eye, 0, 0)), View::First);
+        EXPECT_EQ(viewOf(topDown(eye, 1, 0)), View::Second);
+    }
+    {
+        SCOPED_TRACE("--help");
+        const Result r = run("--help");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.output.find("default: the scenario's panel (tour rows:90, sticky rows:90, "
+                                "killed rows:90, late-panel rows:90, covered rows:90, columns "
+                                "columns:0)"),
+                  std::string::npos)
+                << r.output;
+    }
+}
+
+TEST_F(EmulatorRun, AdvisorSuggestsTheConfigurationForEachPanel)
+{
+    const struct {
+        const char* args;
+        int status;
+        std::vector<const char*> words;
+    } cases[] = {
+            {"--panel rows:90",
+             0,
+             {"held at 90\u00b0 the barrier parts the eyes and the left eye sees the mask's lines: "
+              "OrienT=90 draws the left view on them",
+              "held at 0\u00b0 the barrier's rows run across the eyes",
+              "checked on the compositor at 48x80: held at 90\u00b0 and 270\u00b0 each eye sees "
+              "its "
+              "own view",
+              ":\nOrienT=90\nOrienB=270\nRowType=true\n"}},
+            {"--panel rows:270", 0, {":\nOrienT=270\nOrienB=90\nRowType=true\n"}},
+            {"--panel columns:0",
+             0,
+             {"RowType=false: the barrier runs along the panel's columns",
+              ":\nOrienT=0\nOrienB=180\nRowType=false\n"}},
+            {"--panel columns:180", 0, {":\nOrienT=180\nOrienB=0\nRowType=false\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove_all(out());
+        const Result r =
+                run(std::string("--suggest-config --size 48x80 ") + c.args + " --out " + out());
+        EXPECT_EQ(r.status, c.status) << r.output;
+        for (const char* w : c.words)
+            EXPECT_NE(r.output.find(w), std::string::npos) << w << "\n" << r.output;
+        const std::string written = text("slyr.cfg");
+        EXPECT_NE(r.output.find(":\n" + written), std::string::npos) << written;
+    }
+    // The suggestion read back: no warning, nothing to mend.
+    const Result back = run("--config " + out() +
+                            "/slyr.cfg --panel columns:180 --scenario "
+                            "columns --rotation 180 --size 40x24 --out " +
+                            out() + "/run");
+    ASSERT_EQ(back.status, 0) << back.output;
+    EXPECT_NE(back.output.find("eyes: left eye: the left view, right eye: the right view"),
+              std::string::npos)
+            << back.output;
+    EXPECT_EQ(back.output.find("config: "), std::string::npos) << back.output;
+    EXPECT_EQ(back.output.find("fix: "), std::string::npos) << back.output;
+
+    // A panel one row high: no configuration can, and it says why.
+    fs::remove_all(out());
+    const Result none = run("--suggest-config --size 48x1 --out " + out());
+    EXPECT_EQ(none.status, 3) << none.output;
+    EXPECT_NE(none.output.find("no configuration gives each eye its own view on this panel at "
+                               "48x1: the panel is one row high: the barrier has no second row to "
+                               "show the other eye"),
+              std::string::npos)
+            << none.output;
+    EXPECT_FALSE(fs::exists(mDir / "out" / "slyr.cfg"));
+    // Odd in the barrier's direction: the configuration, and what it cannot mend.
+    const Result odd = run("--suggest-config --panel columns:0 --size 41x24 --out " + out());
+    EXPECT_EQ(odd.status, 0) << odd.output;
+    EXPECT_NE(
+            odd.output.find("note: the panel's 41 columns are odd in number: the last column (the "
+                            "rightmost one) has no partner"),
+            std::string::npos)
+            << odd.output;
 }
 
 } // namespace

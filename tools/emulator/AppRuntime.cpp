@@ -118,11 +118,21 @@ int AppRuntime::stereo(bool on, bool keepSingle)
     return callInt("stereo", "(ZZ)I", jboolean(on), jboolean(keepSingle));
 }
 
+void AppRuntime::swapViews()
+{
+    callVoid("swapViews");
+}
+
 void AppRuntime::exit()
+{
+    callVoid("exit");
+}
+
+void AppRuntime::callVoid(const char* name)
 {
     if (!mApp)
         return;
-    jmethodID m = mEnv->GetMethodID(mAppClass.get(), "exit", "()V");
+    jmethodID m = mEnv->GetMethodID(mAppClass.get(), name, "()V");
     if (m != nullptr)
         mEnv->CallVoidMethod(mApp.get(), m);
     if (mEnv->ExceptionCheck()) {

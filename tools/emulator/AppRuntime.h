@@ -45,6 +45,8 @@ public:
     bool launch(int width, int height, std::string* error);
     int detect();
     int stereo(bool on, bool keepSingle);
+    // The application asks its surface itself for stereo with the views exchanged.
+    void swapViews();
     void exit();
 
 private:
@@ -52,6 +54,7 @@ private:
     // Calls an int method of the application; -1 when it throws.
     int callInt(const char* name, const char* signature, jboolean a = JNI_FALSE,
                 jboolean b = JNI_FALSE);
+    void callVoid(const char* name);
 
     // The platform layer's JVM: it lives as long as the process.
     JNIEnv* mEnv = nullptr;

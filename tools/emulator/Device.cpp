@@ -14,6 +14,8 @@
 #include <gui/ISurfaceComposer.h>
 #include <gui/StereoConfig.h>
 
+#include <hostdevice/Device.h>
+
 using namespace android;
 
 namespace slyremu {
@@ -250,6 +252,11 @@ StereoState Device::stereoState() const
     const SLyrSurfaceFlinger::StereoSnapshot state = mFlinger->stereoSnapshot();
     st.stickyState = state.lastStickyState;
     st.interleaveState = state.lastInterleaveState;
+    const hostdevice::PanelControls driver = hostdevice::panelControls();
+    st.devicePresent = driver.present;
+    st.driverSticky = driver.sticky;
+    st.driverInterleave = driver.interleave;
+    st.covered = mCover != 0;
     if (surface != 0) {
         const wp<IBinder> key(surface->getSurfaceBinder());
         for (size_t i = 0; i < state.stereoLayers.size(); ++i)

@@ -23,8 +23,13 @@ struct StereoState {
     bool hasLayer = false;
     uint32_t on = 0, type = 0, swap = 0;
     bool registered = false;
-    int stickyState = -1; // the panel's last-sent values; -1 nothing sent yet
+    int stickyState = -1; // what the compositor believes it sent last
     int interleaveState = -1;
+    // What the panel's driver accepted (-1: nothing since it came).
+    bool devicePresent = true;
+    int driverSticky = -1;
+    int driverInterleave = -1;
+    bool covered = false;
 };
 
 class Device : public SurfaceHost {

@@ -9,7 +9,9 @@
 #include "Scenarios.h"
 #include "Timings.h"
 
-#include <SLyrPanelRequests.h>
+#include "ConfigCheck.h"
+#include "Verdict.h"
+#include "Words.h"
 
 #include <SLyrPanelRequests.h>
 
@@ -45,26 +47,6 @@ int fail(const std::string& message)
     return 1;
 }
 
-const char* const kViewNames[2] = {"the left view", "the right view"};
-
-std::string eyesText(const EyePictures& eyes, const Picture& buffer, int degrees)
-{
-    if (buffer.empty())
-        return "";
-    const int left = viewShown(eyes.left, buffer);
-    const int right = viewShown(eyes.right, buffer);
-    if (!eyes.separated)
-        return "held at " + std::to_string(degrees) +
-               "\u00b0 the barrier does not part the eyes: both see the whole frame";
-    if (left == 0 && right == 1)
-        return "left eye: the left view, right eye: the right view";
-    if (left == 1 && right == 0)
-        return "views exchanged: the left eye sees the right view and the right eye the left "
-               "view (the configuration does not match the panel)";
-    auto one = [](int v) { return v < 0 ? std::string("both views or neither") : kViewNames[v]; };
-    return "left eye: " + one(left) + ", right eye: " + one(right);
-}
-
 // One scenario, from boot to the last step, on a device of its own.
 class Tour {
 public:
@@ -79,6 +61,7 @@ public:
     {
         mPanel = options.panelGiven ? options.panel : scenario.panel;
         mHeld = options.rotation >= 0 ? options.rotation : scenario.held;
+        mReading = readConfig(mConfig);
     }
 
     // Returns the exit status.
@@ -98,9 +81,15 @@ public:
         hostlog::clear();
         hostdevice::setPanelRequestListener(printRequest, nullptr);
 
-        std::printf("=== scenario %s: %s\n", mScenario.name, mScenario.about);
+        const std::string about = scenarioAbout(mScenario, mOptions.rotation);
+        std::printf("=== scenario %s: %s\n", mScenario.name, about.c_str());
         std::printf("device: %dx%d, panel %s, /system/etc/slyr.cfg:\n%s", mOptions.width,
                     mOptions.height, panelText(mPanel).c_str(), printableConfig(mConfig).c_str());
+        const std::vector<std::string> fixes = configFixes(mReading, mPanel);
+        for (const std::string& w : mReading.warnings)
+            std::printf("config: warning: %s\n", w.c_str());
+        for (const std::string& f : fixes)
+            std::printf("config: for the panel %s: %s\n", panelText(mPanel).c_str(), f.c_str());
         int status = 0;
         AppRuntime::setHost(&mDevice);
         for (const StepRow& row : mScenario.steps) {
@@ -121,11 +110,14 @@ public:
         hostdevice::setPanelRequestListener(nullptr, nullptr);
 
         info->title = mScenario.name;
-        info->about = mScenario.about;
+        info->about = about;
         info->config = printableConfig(mConfig);
         info->panel = mPanel;
         info->rowType = mRowType;
+        info->frameWidth = mOptions.width;
         info->frameHeight = mOptions.height;
+        info->configWarnings = mReading.warnings;
+        info->configFixes = fixes;
         if (status == 0) {
             Timings::Scope writing(mTimings, Timings::PngWriting);
             if (!writeIndex(dir, *info, mSteps, &error))
@@ -166,13 +158,39 @@ private:
         s.registered = st.registered;
         s.stickyState = st.stickyState;
         s.interleaveState = st.interleaveState;
+        s.devicePresent = st.devicePresent;
+        s.driverSticky = st.driverSticky;
+        s.driverInterleave = st.driverInterleave;
         for (unsigned long request : hostdevice::panelRequests())
             s.requests.push_back(requestLine(request));
         hostdevice::clearPanelEvents();
-        const EyePictures eyes = eyePictures(frame, mPanel, s.rotation);
-        s.eyesText = eyesText(eyes, mDevice.appBuffer(), s.rotation);
-        if (!s.eyesText.empty())
-            std::printf("eyes: %s\n", s.eyesText.c_str());
+        const std::string belief = beliefText(s);
+        if (!belief.empty())
+            std::printf("panel: driver %s; %s\n", driverText(s).c_str(), belief.c_str());
+        const EyePictures eyes = eyePictures(frame, mPanel, s.rotation, st.driverInterleave == 1);
+
+        Situation situation;
+        situation.panel = mPanel;
+        situation.held = s.rotation;
+        situation.devicePresent = st.devicePresent;
+        situation.driverInterleave = st.driverInterleave;
+        situation.hasLayer = st.hasLayer;
+        situation.on = st.on;
+        situation.type = st.type;
+        situation.swap = st.swap;
+        situation.covered = st.covered;
+        situation.config = mReading;
+        const Picture& buffer = mDevice.appBuffer();
+        const StepVerdict verdict =
+                judgeStep(eyeSees(eyes.left, buffer), eyeSees(eyes.right, buffer), situation);
+        s.eyesText = verdict.eyes;
+        s.fixes = verdict.fixes;
+        s.note = verdict.note;
+        std::printf("eyes: %s\n", s.eyesText.c_str());
+        for (const std::string& f : s.fixes)
+            std::printf("fix: %s\n", f.c_str());
+        if (!s.note.empty())
+            std::printf("why: %s\n", s.note.c_str());
 
         Timings::Scope writing(mTimings, Timings::PngWriting);
         if (!writeStepPictures(dir, frame, eyes, mRowType, &s, error))
@@ -234,6 +252,14 @@ private:
         }
         case Action::Turn:
             return true;
+        case Action::Swap:
+            // The bridge sends swap 0 on this family; only the application
+            // itself can ask for the views exchanged.
+            std::printf(
+                    "app: calls its surface's SetZavType(1, 3, 1) itself (the bridge never "
+                    "sends swap 1 on this family)\n");
+            mApp->swapViews();
+            return true;
         case Action::Single:
             std::printf("app: Open3D(on = 0, flagB) answered %d\n", mApp->stereo(false, true));
             return true;
@@ -279,6 +305,7 @@ private:
     PanelModel mPanel;
     int mHeld = 90;
     bool mRowType = true;
+    ConfigReading mReading;
     bool mLaunched = false;
     bool mExited = false;
     std::string mProblem;

@@ -11,24 +11,36 @@ const char kDefaultConfig[] = "OrienT=90\nOrienB=270\nRowType=true\n";
 
 const char* usage()
 {
-    return "usage: slyr-emulator [options]\n"
-           "Runs the stereo compositor and a 3D application on an emulated device and\n"
-           "writes what the panel shows at each step as PNG pictures with an index.html.\n"
-           "\n"
-           "  --config FILE     device configuration (becomes /system/etc/slyr.cfg);\n"
-           "                    default: OrienT=90, OrienB=270, RowType=true\n"
-           "  --input FILE.png  side-by-side picture to show instead of the test card\n"
-           "  --size WxH        display size in pixels, 1 to 4096 a side (default 480x800)\n"
-           "  --rotation DEG    one orientation (0, 90, 180 or 270) instead of the tour\n"
-           "  --out DIR         where the pictures go (default out/)\n"
-           "  --panel KIND[:DEG] the emulated panel: barrier along rows or columns and the\n"
-           "                    orientation at which the left eye sees the mask's lines\n"
-           "                    (default rows:90, as the default device)\n"
-           "  --scenario NAME   tour (default), sticky, killed, late-panel, covered,\n"
-           "                    columns, or all (each in DIR/NAME with its own index)\n"
-           "  --timings         after the run, print \"timing PART SECONDS\" for jvm-start,\n"
-           "                    gl-setup, drawing, png-writing and total\n"
-           "  --help            this text\n";
+    static const std::string text = [] {
+        std::string panels;
+        for (const Scenario& sc : scenarios())
+            panels += std::string(panels.empty() ? "" : ", ") + sc.name + " " + panelText(sc.panel);
+        return "usage: slyr-emulator [options]\n"
+               "Runs the stereo compositor and a 3D application on an emulated device and\n"
+               "writes what the panel shows at each step as PNG pictures with an index.html.\n"
+               "\n"
+               "  --config FILE     device configuration (becomes /system/etc/slyr.cfg);\n"
+               "                    default: the scenario's own, OrienT=90, OrienB=270,\n"
+               "                    RowType=true (columns: OrienT=0, OrienB=180, RowType=false)\n"
+               "  --input FILE.png  side-by-side picture to show instead of the test card\n"
+               "  --size WxH        display size in pixels, 1 to 4096 a side (default 480x800)\n"
+               "  --rotation DEG    one orientation (0, 90, 180 or 270) instead of the turns\n"
+               "  --out DIR         where the pictures go (default out/)\n"
+               "  --panel KIND[:DEG] the emulated panel: barrier along rows or columns and the\n"
+               "                    orientation at which the left eye sees the mask's lines;\n"
+               "                    default: the scenario's panel (" +
+               panels +
+               ")\n"
+               "  --scenario NAME   tour (default), sticky, killed, late-panel, covered,\n"
+               "                    columns, or all (each in DIR/NAME with its own index)\n"
+               "  --suggest-config  run the panel (--panel, --size) through every orientation\n"
+               "                    and print the slyr.cfg that gives each eye its own view,\n"
+               "                    with the reasons; also written to DIR/slyr.cfg\n"
+               "  --timings         after the run, print \"timing PART SECONDS\" for jvm-start,\n"
+               "                    gl-setup, drawing, png-writing and total\n"
+               "  --help            this text\n";
+    }();
+    return text.c_str();
 }
 
 namespace {
@@ -64,6 +76,10 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
         }
         if (arg == "--timings") {
             options->timings = true;
+            continue;
+        }
+        if (arg == "--suggest-config") {
+            options->suggestConfig = true;
             continue;
         }
         const bool takesValue = arg == "--config" || arg == "--input" || arg == "--size" ||

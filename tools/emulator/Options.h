@@ -20,7 +20,8 @@ struct Options {
     bool panelGiven = false;
     bool configGiven = false;
     bool inputGiven = false;
-    bool timings = false; // print where the run's time went
+    bool timings = false;       // print where the run's time went
+    bool suggestConfig = false; // the advisor instead of a scenario
     bool help = false;
 };
 

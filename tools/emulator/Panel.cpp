@@ -74,11 +74,11 @@ Picture toViewer(const Picture& in, int degrees)
     return out;
 }
 
-EyePictures eyePictures(const Picture& frame, const PanelModel& panel, int degrees)
+EyePictures eyePictures(const Picture& frame, const PanelModel& panel, int degrees, bool barrierOn)
 {
     EyePictures eyes;
     const int opposite = (panel.leftOnLines + 180) % 360;
-    eyes.separated = degrees == panel.leftOnLines || degrees == opposite;
+    eyes.separated = barrierOn && (degrees == panel.leftOnLines || degrees == opposite);
     if (!eyes.separated) {
         eyes.left = toViewer(frame, degrees);
         eyes.right = eyes.left;
@@ -92,60 +92,23 @@ EyePictures eyePictures(const Picture& frame, const PanelModel& panel, int degre
     return eyes;
 }
 
-namespace {
-
-Picture half(const Picture& buffer, bool right)
+std::string maskLinesText(bool rowType, int frameWidth, int frameHeight)
 {
-    const int w = buffer.width / 2;
-    Picture out(w, buffer.height);
-    const int x0 = right ? buffer.width - w : 0;
-    for (int y = 0; y < buffer.height; ++y)
-        for (int x = 0; x < w; ++x)
-            out.at(x, y) = buffer.at(x0 + x, y);
-    return out;
-}
-
-bool near(uint32_t a, uint32_t b)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int(a >> shift & 0xff) - int(b >> shift & 0xff);
-        if (d > 24 || d < -24)
-            return false;
+    // The lines are the even GL rows (columns) below the last pair, counted
+    // from the panel's bottom (left) edge.
+    if (!rowType) {
+        if (frameWidth < 2)
+            return "no columns (a panel one column wide has no pair to part)";
+        return frameWidth % 2 == 0 ? "columns 1, 3, 5, ... counted from 1 at the left"
+                                   : "columns 1, 3, 5, ... " + std::to_string(frameWidth - 2) +
+                                             " counted from 1 at the left (the last column, " +
+                                             std::to_string(frameWidth) + ", has no partner)";
     }
-    return true;
-}
-
-double agreement(const Picture& eye, const Picture& view)
-{
-    const Picture ref = resized(view, eye.width, eye.height);
-    size_t same = 0;
-    for (size_t i = 0; i < eye.pixels.size(); ++i)
-        same += near(eye.pixels[i], ref.pixels[i]) ? 1 : 0;
-    return double(same) / double(eye.pixels.size());
-}
-
-} // namespace
-
-int viewShown(const Picture& eye, const Picture& buffer)
-{
-    if (eye.empty() || buffer.width < 2 || buffer.height < 1)
-        return -1;
-    const double left = agreement(eye, half(buffer, false));
-    const double right = agreement(eye, half(buffer, true));
-    if (left > 0.75 && left > right + 0.2)
-        return 0;
-    if (right > 0.75 && right > left + 0.2)
-        return 1;
-    return -1;
-}
-
-std::string maskLinesText(bool rowType, int frameHeight)
-{
-    // The lines are the even GL rows, counted from the panel's bottom edge.
-    if (!rowType)
-        return "columns 1, 3, 5, ... counted from 1 at the left";
+    if (frameHeight < 2)
+        return "no rows (a panel one row high has no pair to part)";
     return frameHeight % 2 == 0 ? "rows 2, 4, 6, ... counted from 1 at the top"
-                                : "rows 1, 3, 5, ... counted from 1 at the top";
+                                : "rows 3, 5, 7, ... counted from 1 at the top (row 1, the top "
+                                  "one, has no partner)";
 }
 
 } // namespace slyremu

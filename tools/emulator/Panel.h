@@ -27,24 +27,21 @@ std::string panelText(const PanelModel& panel);
 Picture toViewer(const Picture& panelFrame, int degrees);
 
 struct EyePictures {
-    bool separated = false;   // the barrier parts the eyes at this orientation
+    bool separated = false;   // the barrier is on and parts the eyes at this orientation
     bool leftOnLines = false; // the left eye sees the mask's lines
     Picture left, right;      // in the viewer's frame, stretched to the full picture
 };
 
 // What each eye sees of a composed frame when the phone is held at degrees.
-// Held so that the barrier's lines run across the viewer's eyes, both eyes
-// see the whole frame.
-EyePictures eyePictures(const Picture& panelFrame, const PanelModel& panel, int degrees);
-
-// Which half of the application's side-by-side buffer (GL rows) an eye
-// picture shows, stretched over it: 0 the left half, 1 the right, -1 neither
-// clearly (both views, or no stereo surface).
-int viewShown(const Picture& eye, const Picture& buffer);
+// The barrier stands only while the panel interleaves (barrierOn); without
+// it, or held so that its lines run across the viewer's eyes, both eyes see
+// the whole frame.
+EyePictures eyePictures(const Picture& panelFrame, const PanelModel& panel, int degrees,
+                        bool barrierOn);
 
 // The mask's lines as the top-down pictures count them, from 1 at the top
-// (rows) or the left (columns), for a panel frame of this height.
-std::string maskLinesText(bool rowType, int frameHeight);
+// (rows) or the left (columns), for a panel frame of this size.
+std::string maskLinesText(bool rowType, int frameWidth, int frameHeight);
 
 } // namespace slyremu
 

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "Verdict.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -7,9 +9,24 @@ namespace slyremu {
 
 namespace {
 
-std::string stateText(int state)
+std::string acceptedText(int state)
+{
+    return state < 0 ? "not set" : state ? "on" : "off";
+}
+
+std::string sentText(int state)
 {
     return state < 0 ? "not sent" : state ? "on" : "off";
+}
+
+void writeList(std::ostream& html, const char* title, const std::vector<std::string>& items)
+{
+    if (items.empty())
+        return;
+    html << "<p>" << title << "</p><ul>";
+    for (const std::string& i : items)
+        html << "<li>" << htmlEscaped(i) << "</li>";
+    html << "</ul>\n";
 }
 
 const char kStyle[] =
@@ -29,6 +46,26 @@ bool closeChecked(std::ofstream& html, const std::string& path, std::string* err
 }
 
 } // namespace
+
+std::string driverText(const Step& s)
+{
+    if (!s.devicePresent)
+        return "no device";
+    return "sticky " + acceptedText(s.driverSticky) + ", interleave " +
+           acceptedText(s.driverInterleave);
+}
+
+std::string beliefText(const Step& s)
+{
+    const int sticky = s.devicePresent ? (s.driverSticky > 0 ? 1 : 0) : -2;
+    const int interleave = s.devicePresent ? (s.driverInterleave > 0 ? 1 : 0) : -2;
+    const int believedSticky = s.stickyState > 0 ? 1 : 0;
+    const int believedInterleave = s.interleaveState > 0 ? 1 : 0;
+    if (sticky == believedSticky && interleave == believedInterleave)
+        return "";
+    return "the compositor believes it sent sticky " + sentText(s.stickyState) + ", interleave " +
+           sentText(s.interleaveState);
+}
 
 std::string htmlEscaped(const std::string& text)
 {
@@ -81,14 +118,17 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
         *error = "cannot write " + path;
         return false;
     }
-    const std::string lines = maskLinesText(run.rowType, run.frameHeight);
+    const std::string lines = maskLinesText(run.rowType, run.frameWidth, run.frameHeight);
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
          << "<title>Stereo compositor: " << htmlEscaped(run.title) << "</title>\n"
          << kStyle << "</head><body>\n"
          << "<h1>Emulator run: " << htmlEscaped(run.title) << "</h1>\n<p>" << htmlEscaped(run.about)
          << "</p>\n"
-         << "<p>Configuration:</p><pre>" << htmlEscaped(run.config) << "</pre>\n"
-         << "<p>Panel: barrier along its " << (run.panel.rows ? "rows" : "columns") << "; held at "
+         << "<p>Configuration:</p><pre>" << htmlEscaped(run.config) << "</pre>\n";
+    writeList(html, "Warnings about the configuration:", run.configWarnings);
+    writeList(html, ("For this panel (" + panelText(run.panel) + ") change:").c_str(),
+              run.configFixes);
+    html << "<p>Panel: barrier along its " << (run.panel.rows ? "rows" : "columns") << "; held at "
          << run.panel.leftOnLines << "&deg; the left eye sees the mask's lines, at "
          << (run.panel.leftOnLines + 180) % 360 << "&deg; the right eye.</p>\n"
          << "<p><b>Panel frame</b> (frame, lines, between): the picture as the panel holds it, "
@@ -96,8 +136,11 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
          << lines << "; <i>lines</i> and <i>between</i> repeat each line over its neighbour.</p>\n"
          << "<p><b>Viewer's frame</b> (left eye, right eye): what each eye sees through the "
             "panel with the phone held at the step's orientation, turned so that it reads as "
-            "the viewer sees it and stretched back to the full picture.</p>\n"
-         << "<table><tr><th>step</th><th>display</th><th>layer</th><th>panel</th>"
+            "the viewer sees it and stretched back to the full picture. The barrier stands only "
+            "while the panel's driver has accepted interleave on; without it both eyes see the "
+            "whole frame.</p>\n"
+         << "<p><b>What each eye sees</b>: " << htmlEscaped(verdictRule()) << "</p>\n"
+         << "<table><tr><th>step</th><th>display</th><th>layer</th><th>panel (driver)</th>"
             "<th>frame<br>(panel)</th><th>lines<br>(panel: "
          << lines
          << ")</th><th>between<br>(panel)</th><th>left eye<br>(viewer)</th>"
@@ -110,9 +153,15 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
                  << (s.registered ? "<br>registered" : "<br>not registered");
         else
             html << "no application surface";
-        html << "<br>" << htmlEscaped(s.eyesText) << "</td>"
-             << "<td>sticky " << stateText(s.stickyState) << "<br>interleave "
-             << stateText(s.interleaveState);
+        html << "<br>" << htmlEscaped(s.eyesText);
+        for (const std::string& f : s.fixes)
+            html << "<br><b>fix: " << htmlEscaped(f) << "</b>";
+        if (!s.note.empty())
+            html << "<br><b>why: " << htmlEscaped(s.note) << "</b>";
+        html << "</td><td>" << htmlEscaped(driverText(s));
+        const std::string belief = beliefText(s);
+        if (!belief.empty())
+            html << "<br><i>" << htmlEscaped(belief) << "</i>";
         for (const std::string& r : s.requests)
             html << "<br><code>" << htmlEscaped(r) << "</code>";
         html << "</td>";

@@ -20,10 +20,15 @@ struct Step {
     bool hasLayer = false;
     uint32_t on = 0, type = 0, swap = 0;
     bool registered = false;
-    int stickyState = -1; // panel's last-sent values; -1 nothing sent yet
+    int stickyState = -1; // what the compositor believes it sent last
     int interleaveState = -1;
+    bool devicePresent = true; // what the panel's driver accepted
+    int driverSticky = -1;
+    int driverInterleave = -1;
     std::vector<std::string> requests; // panel requests of this step
     std::string eyesText;              // what each eye sees, in words
+    std::vector<std::string> fixes;    // when wrong for the panel: what to change
+    std::string note;                  // ... or what else is at fault
     std::string frameFile, linesFile, betweenFile, leftEyeFile, rightEyeFile;
 };
 
@@ -39,8 +44,15 @@ struct RunInfo {
     std::string config; // as shown: printable
     PanelModel panel;
     bool rowType = true;
-    int frameHeight = 0;
+    int frameWidth = 0, frameHeight = 0;
+    std::vector<std::string> configWarnings;
+    std::vector<std::string> configFixes;
 };
+
+// The panel's state in words: what its driver accepted and, when it
+// differs, what the compositor believes it sent.
+std::string driverText(const Step& step);
+std::string beliefText(const Step& step); // empty when driver and compositor agree
 
 bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<Step>& steps,
                 std::string* error);

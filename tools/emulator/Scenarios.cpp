@@ -1,5 +1,7 @@
 #include "Scenarios.h"
 
+#include <cstdio>
+
 namespace slyremu {
 
 namespace {
@@ -14,7 +16,9 @@ std::vector<Scenario> makeScenarios()
     return {
             {"tour",
              "The road of one request: stereo on, the display turned through 0, 90, 180 and 270 "
-             "degrees, single view, stereo off.",
+             "degrees, the views exchanged by the application (swap 1), single view, stereo off.",
+             "The road of one request with the phone held at %d degrees: stereo on, the views "
+             "exchanged by the application (swap 1), single view, stereo off.",
              kRowsConfig,
              rows,
              90,
@@ -25,11 +29,13 @@ std::vector<Scenario> makeScenarios()
               {"rot90", Action::Turn, 90},
               {"rot180", Action::Turn, 180},
               {"rot270", Action::Turn, 270},
+              {"swap", Action::Swap, -1},
               {"single", Action::Single, -1},
               {"off", Action::Off, -1}}},
             {"sticky",
              "The framework marks the surface sticky (8889): the sticky control stays on after "
              "the application's later (0, 0, 0) and goes off only with the surface.",
+             nullptr,
              kRowsConfig,
              rows,
              90,
@@ -40,27 +46,33 @@ std::vector<Scenario> makeScenarios()
               {"off", Action::Off, -1},
               {"exit", Action::Exit, -1}}},
             {"killed",
-             "The application is killed while in 3D, without switching off: its layer goes and "
-             "the panel is back to non-interleaved after the next composition.",
+             "The application is killed while in 3D, without switching off: its layer's "
+             "destructor sends interleave off at once.",
+             nullptr,
              kRowsConfig,
              rows,
              90,
              true,
              {{"boot", Action::Boot, -1}, {"on", Action::On, -1}, {"killed", Action::Kill, -1}}},
             {"late-panel",
-             "/dev/panel3d is absent at boot and appears later: the boot's request follows at "
-             "the next composition, then the application's.",
+             "/dev/panel3d is absent at boot and while stereo goes on: the frames are "
+             "interleaved behind a barrier that is off. The device appears, but the compositor "
+             "believes interleave on was sent and sends nothing until its state changes: off, "
+             "then on again.",
+             nullptr,
              kRowsConfig,
              rows,
              90,
              false,
              {{"boot", Action::Boot, -1},
-              {"panel-appears", Action::PanelAppears, -1},
               {"on", Action::On, -1},
-              {"off", Action::Off, -1}}},
+              {"panel-appears", Action::PanelAppears, -1},
+              {"off", Action::Off, -1},
+              {"on-again", Action::On, -1}}},
             {"covered",
              "A 2D system window covers the stereo surface: hidden, interleave goes off; "
              "uncovered, on again.",
+             nullptr,
              kRowsConfig,
              rows,
              90,
@@ -71,8 +83,8 @@ std::vector<Scenario> makeScenarios()
               {"uncovered", Action::Uncover, -1},
               {"off", Action::Off, -1}}},
             {"columns",
-             "A column-type panel held upright (OrienT=0, OrienB=180, RowType=false), then "
-             "upside down.",
+             "A column-type panel held upright, then upside down.",
+             "A column-type panel held at %d degrees.",
              kColumnsConfig,
              columns,
              0,
@@ -98,6 +110,15 @@ const Scenario* findScenario(const std::string& name)
         if (name == s.name)
             return &s;
     return nullptr;
+}
+
+std::string scenarioAbout(const Scenario& scenario, int rotation)
+{
+    if (rotation < 0 || scenario.aboutHeld == nullptr)
+        return scenario.about;
+    char text[512];
+    std::snprintf(text, sizeof text, scenario.aboutHeld, rotation);
+    return text;
 }
 
 std::string scenarioNames()

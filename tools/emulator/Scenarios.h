@@ -16,6 +16,7 @@ enum class Action {
     Boot,         // the compositor starts and the boot ends
     On,           // the application starts (once), finds the 3D switch, Open3D(on = 1)
     Turn,         // the phone is turned to the step's orientation
+    Swap,         // the application's own SetZavType(1, 3, 1): views exchanged
     Single,       // Open3D(on = 0, flagB): single view, still registered
     Off,          // Open3D(on = 0)
     Sticky,       // the framework marks the surface sticky: 8889 with (1, 3, 0)
@@ -35,6 +36,9 @@ struct StepRow {
 struct Scenario {
     const char* name;
     const char* about;
+    // Instead of about when --rotation keeps the phone at one orientation
+    // ("%d": its degrees); null when about says nothing of turning.
+    const char* aboutHeld;
     const char* config; // /system/etc/slyr.cfg unless --config is given
     PanelModel panel;   // unless --panel is given
     int held;           // degrees, unless --rotation is given
@@ -43,6 +47,8 @@ struct Scenario {
 };
 
 const std::vector<Scenario>& scenarios();
+// The scenario's description for this run (rotation -1: the scenario's own turns).
+std::string scenarioAbout(const Scenario& scenario, int rotation);
 const Scenario* findScenario(const std::string& name);
 // "tour, sticky, ..." for messages.
 std::string scenarioNames();

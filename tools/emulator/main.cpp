@@ -1,5 +1,6 @@
 // slyr-emulator: the host emulator's main job. See --help.
 
+#include "Advisor.h"
 #include "Emulator.h"
 #include "Options.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         std::fputs(slyremu::usage(), stdout);
         return 0;
     }
+    if (options.suggestConfig)
+        return slyremu::suggestConfig(options);
     slyremu::Installation installation;
     installation.classPath = SLYR_EMULATOR_CLASS_PATH;
     installation.libraryPath = SLYR_EMULATOR_LIBRARY_PATH;

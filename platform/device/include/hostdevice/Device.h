@@ -39,7 +39,9 @@ struct PanelEvent {
     unsigned long arg;     // IOCTL only: the third argument
 };
 
-void setPanelPresent(bool present);        // absent: open fails with ENOENT
+// absent: open fails with ENOENT. A driver that goes forgets its controls;
+// one that comes (again) starts with both off until a request sets them.
+void setPanelPresent(bool present);
 void setPanelRejectsRequests(bool reject); // ioctl then fails with EINVAL
 void setPanelDescriptor(int fd);           // next opens return this number (-1: a fresh one)
 std::vector<PanelEvent> panelEvents();
@@ -49,6 +51,14 @@ typedef void (*PanelRequestListener)(unsigned long request, void* cookie);
 void setPanelRequestListener(PanelRequestListener listener, void* cookie);
 std::vector<unsigned long> panelRequests(); // just the IOCTL requests, in order
 void clearPanelEvents();
+// What the driver holds: the last request of each pair that it accepted
+// since it came. A rejected request changes nothing here.
+struct PanelControls {
+    bool present;
+    int sticky;     // 1 on, 0 off, -1 no request accepted yet (off)
+    int interleave; // the same for the barrier
+};
+PanelControls panelControls();
 // Panel descriptors opened and not yet closed.
 int panelOpenDescriptors();
 // Back to the default: present, accepting, fresh descriptors, no events.

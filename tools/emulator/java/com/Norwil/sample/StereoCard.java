@@ -24,6 +24,14 @@ public class StereoCard {
         return Open3d.Open3D(on ? 1 : 0, null, null, mSurface, false, keepSingle, mLoader);
     }
 
+    /**
+     * Interleaved stereo with the views exchanged. The bridge never asks for
+     * that on this family, so the application calls the framework itself.
+     */
+    public void swapViews() {
+        mSurface.SetZavType(1, 3, 1);
+    }
+
     public void exit() {
         mSurface.release();
     }

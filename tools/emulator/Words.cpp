@@ -1,0 +1,105 @@
+#include "Words.h"
+
+namespace slyremu {
+
+namespace {
+
+std::string eyesText(Sight left, Sight right)
+{
+    if (left == Sight::LeftView && right == Sight::RightView)
+        return "left eye: the left view, right eye: the right view";
+    if (left == Sight::RightView && right == Sight::LeftView)
+        return "views exchanged: the left eye sees the right view and the right eye the left view";
+    if (left == Sight::CannotTell || right == Sight::CannotTell)
+        return "cannot tell: the two halves of the picture are too alike to tell apart";
+    if (left == right) {
+        if (left == Sight::LeftView || left == Sight::RightView)
+            return std::string("both eyes: one view, ") + sightText(left);
+        if (left == Sight::Other)
+            return "both eyes: covered by another surface";
+        return std::string("both eyes: ") + sightText(left);
+    }
+    return std::string("left eye: ") + sightText(left) + ", right eye: " + sightText(right);
+}
+
+std::string degreesText(int degrees)
+{
+    return std::to_string(degrees) + "\u00b0";
+}
+
+} // namespace
+
+bool barrierParts(const PanelModel& panel, int degrees)
+{
+    return degrees == panel.leftOnLines || degrees == (panel.leftOnLines + 180) % 360;
+}
+
+StepVerdict judgeStep(Sight left, Sight right, const Situation& s)
+{
+    StepVerdict v;
+    v.eyes = eyesText(left, right);
+    const bool parts = barrierParts(s.panel, s.held);
+    const bool barrier = s.driverInterleave == 1;
+    const bool asked = s.hasLayer && s.on == 1 && s.type == 3;
+    const bool configured = s.held == s.config.topDegrees || s.held == s.config.bottomDegrees;
+    const bool swapped = s.swap == 1;
+    const bool exchanged = left == Sight::RightView && right == Sight::LeftView;
+    const bool own = left == Sight::LeftView && right == Sight::RightView;
+
+    std::string why;
+    if (!s.hasLayer)
+        why = "no application surface";
+    else if (s.covered)
+        why = "a 2D window covers the stereo surface";
+    else if (s.on != 1)
+        why = "stereo off";
+    else if (s.type != 3)
+        why = "single-view output, type " + std::to_string(s.type);
+    else if (!barrier)
+        why = !s.devicePresent          ? "the panel is not interleaving: no device"
+              : s.driverInterleave == 0 ? "the panel is not interleaving: its driver last accepted "
+                                          "interleave off"
+                                        : "the panel is not interleaving: its driver has accepted "
+                                          "no interleave on";
+    else if (!parts)
+        why = "held at " + degreesText(s.held) + " the barrier does not part the eyes";
+    else if (!configured)
+        why = "held at " + degreesText(s.held) +
+              ", an orientation the configuration does not interleave at: one view is drawn";
+    if (exchanged && swapped && why.empty())
+        why = "as the application asked: swap 1";
+    else if (own && swapped && why.empty())
+        why = "only because the configuration exchanges back the views that the application asked "
+              "to exchange (swap 1)";
+    else if (exchanged && why.empty())
+        why = "the configuration does not match the panel";
+    if (!why.empty())
+        v.eyes += " (" + why + ")";
+
+    if (left == Sight::CannotTell || right == Sight::CannotTell) {
+        // Nothing to judge by: the input's two views are alike.
+    } else if (asked && !s.covered && parts && barrier) {
+        const bool right3d = swapped ? exchanged : own;
+        if (!right3d) {
+            v.wrong = true;
+            v.fixes = configFixes(s.config, s.panel);
+            if (v.fixes.empty())
+                v.note = "no setting of slyr.cfg mends this at this display size (see "
+                         "--suggest-config)";
+        }
+    } else if (asked && !s.covered && !parts && configured && barrier) {
+        // Interleaved where the barrier cannot part the eyes: both get both views.
+        v.wrong = true;
+        v.fixes = configFixes(s.config, s.panel);
+    } else if (asked && !s.covered && parts && !barrier) {
+        v.wrong = true;
+        v.note = s.devicePresent
+                         ? "the panel's driver did not take interleave on (0x4800); the compositor "
+                           "sends it again only when its interleave state changes"
+                         : "/dev/panel3d is absent: the compositor's interleave request cannot "
+                           "reach the panel";
+    }
+    return v;
+}
+
+} // namespace slyremu
