@@ -248,7 +248,7 @@ TEST(Verdict, TellsWhatAnEyeSeesOfAnyPair)
 TEST(ConfigCheck, ReadsAsTheCompositorReads)
 {
     const struct {
-        const char* text;
+        std::string text;
         std::vector<const char*> warnings; // pieces, in order
     } cases[] = {
             {"OrienT=90\nOrienB=270\nRowType=true\n", {}},
@@ -271,6 +271,9 @@ TEST(ConfigCheck, ReadsAsTheCompositorReads)
             {"RowType=trueish\nOrienT=99999999999\nOrienB=abc\n",
              {"acts as 0", "unknown value \"abc\", read as 0", "\"trueish\" is read as true"}},
             {"", {"no recognised key"}},
+            {std::string(252, 'x') + "OrienT=7\n" + "RowType=" + std::string(247, ' ') + "true\n",
+             {"OrienT is missing", "unknown value \"\", read as false"}},
+            {std::string("OrienT\0=90\nOrienB=27\0" "0\n", 23), {"has no '='", "OrienB=27 acts as 180"}},
             {"# slyr.cfg\n", {"no recognised key"}},
     };
     hostdevice::ScopedRoot root;

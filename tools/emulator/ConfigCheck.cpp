@@ -13,7 +13,8 @@ const size_t kChunk = 255; // the compositor reads lines in chunks of this many 
 
 const char* const kKeys[3] = {"OrienT", "OrienB", "RowType"};
 
-// The file cut into the compositor's line chunks, line feeds kept.
+// The file cut into the compositor's line chunks, line feeds kept, each
+// as far as its first NUL.
 std::vector<std::string> chunks(const std::string& text)
 {
     std::vector<std::string> out;
@@ -23,7 +24,12 @@ std::vector<std::string> chunks(const std::string& text)
         end = end == std::string::npos ? text.size() : end + 1;
         if (end - at > kChunk)
             end = at + kChunk;
-        out.push_back(text.substr(at, end - at));
+        // The compositor's string functions stop at a NUL byte.
+        std::string chunk = text.substr(at, end - at);
+        const size_t nul = chunk.find('\0');
+        if (nul != std::string::npos)
+            chunk.resize(nul);
+        out.push_back(chunk);
         at = end;
     }
     return out;
