@@ -294,8 +294,9 @@ TEST(ConfigCheck, ReadsAsTheCompositorReads)
             EXPECT_NE(found, std::string::npos) << w << "\n" << all;
             at = found == std::string::npos ? at : found;
         }
-        if (c.warnings.empty())
+        if (c.warnings.empty()) {
             EXPECT_EQ(all, "");
+        }
     }
 }
 
