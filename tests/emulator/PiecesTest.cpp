@@ -273,7 +273,10 @@ TEST(ConfigCheck, ReadsAsTheCompositorReads)
             {"", {"no recognised key"}},
             {std::string(252, 'x') + "OrienT=7\n" + "RowType=" + std::string(247, ' ') + "true\n",
              {"OrienT is missing", "unknown value \"\", read as false"}},
-            {std::string("OrienT\0=90\nOrienB=27\0" "0\n", 23), {"has no '='", "OrienB=27 acts as 180"}},
+            {std::string("OrienT\0=90\nOrienB=27\0"
+                         "0\n",
+                         23),
+             {"has no '='", "OrienB=27 acts as 180"}},
             {"# slyr.cfg\n", {"no recognised key"}},
     };
     hostdevice::ScopedRoot root;
