@@ -150,6 +150,16 @@ jobject BridgeTest::phoneLoader()
     return mLoader;
 }
 
+void BridgeTest::preload(std::initializer_list<const char*> classes)
+{
+    for (const char* c : classes) {
+        env->DeleteLocalRef(callObject("load",
+                                       "(Ljava/lang/String;Ljava/lang/Object;)Ljava/lang/Object;",
+                                       string(c), phoneLoader()));
+    }
+    hostjvm::takeCalls(env);
+}
+
 jobject BridgeTest::make(const char* className)
 {
     jobject made = callObject("make", "(Ljava/lang/String;Ljava/lang/Object;)Ljava/lang/Object;",

@@ -15,6 +15,7 @@
 #include <jni.h>
 
 #include <cstdarg>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ protected:
     jobject make(const char* className);
     jobject makeWith(const char* className, jobject argument);
     jobject phoneLoader();
+    // Loads framework classes through the phone's loader now, so that the
+    // JVM's own requests for them, when it links the classes that use
+    // them, do not appear in the middle of a recorded call.
+    void preload(std::initializer_list<const char*> classes);
 
     // Open3D called from Java, as the application calls it; the outcome
     // form tells "returned N" from "threw <exception>".

@@ -47,16 +47,6 @@ protected:
         refsAfterDetection = hostjvm::globalRefCount(kinds);
     }
 
-    void preload(std::initializer_list<const char*> classes)
-    {
-        for (const char* c : classes) {
-            env->DeleteLocalRef(
-                    callObject("load", "(Ljava/lang/String;Ljava/lang/Object;)Ljava/lang/Object;",
-                               string(c), phoneLoader()));
-        }
-        hostjvm::takeCalls(env);
-    }
-
     void delobj() { callVoid("delobj", "()V"); }
 
     jobject getShartObject(jobject argument)

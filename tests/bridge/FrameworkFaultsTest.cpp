@@ -53,15 +53,6 @@ protected:
                      string(how));
     }
 
-    void preload(std::initializer_list<const char*> classes)
-    {
-        for (const char* c : classes)
-            env->DeleteLocalRef(
-                    callObject("load", "(Ljava/lang/String;Ljava/lang/Object;)Ljava/lang/Object;",
-                               string(c), phoneLoader()));
-        hostjvm::takeCalls(env);
-    }
-
 private:
     int mBrand;
 };
