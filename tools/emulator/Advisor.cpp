@@ -73,9 +73,7 @@ Check verify(const Options& options, const PanelModel& panel, const std::string&
         return check;
     }
     device.setZavType(surface, 1, 3, 0);
-    Situation situation;
-    situation.panel = panel;
-    situation.config = readConfig(config);
+    const ConfigReading reading = readConfig(config);
     for (int degrees : kTurns) {
         device.turn(degrees);
         const Picture frame = device.compose();
@@ -86,15 +84,9 @@ Check verify(const Options& options, const PanelModel& panel, const std::string&
         if (!barrierParts(panel, degrees))
             continue;
         if (left != Sight::LeftView || right != Sight::RightView) {
-            situation.held = degrees;
-            situation.driverInterleave = st.driverInterleave;
-            situation.hasLayer = st.hasLayer;
-            situation.on = st.on;
-            situation.type = st.type;
-            situation.swap = st.swap;
             check.ok = false;
-            check.failure =
-                    "held at " + deg(degrees) + ", " + judgeStep(left, right, situation).eyes;
+            check.failure = "held at " + deg(degrees) + ", " +
+                            judgeStep(left, right, device.situation(panel, reading)).eyes;
             break;
         }
     }

@@ -266,4 +266,21 @@ StereoState Device::stereoState() const
     return st;
 }
 
+Situation Device::situation(const PanelModel& panel, const ConfigReading& config) const
+{
+    const StereoState st = stereoState();
+    Situation s;
+    s.panel = panel;
+    s.held = mDegrees;
+    s.devicePresent = st.devicePresent;
+    s.driverInterleave = st.driverInterleave;
+    s.hasLayer = st.hasLayer;
+    s.on = st.on;
+    s.type = st.type;
+    s.swap = st.swap;
+    s.covered = st.covered;
+    s.config = config;
+    return s;
+}
+
 } // namespace slyremu

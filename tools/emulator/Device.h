@@ -8,6 +8,7 @@
 
 #include "AppRuntime.h"
 #include "Picture.h"
+#include "Words.h"
 
 #include <DisplayDevice.h>
 #include <LayerBaseClient.h>
@@ -63,6 +64,8 @@ public:
     // Composes and reads the panel's frame back.
     Picture compose();
     StereoState stereoState() const;
+    // The state as a step's verdict needs it, with the phone held as the display is turned.
+    Situation situation(const PanelModel& panel, const ConfigReading& config) const;
     // The application's buffer as last posted (GL rows), empty without one.
     const Picture& appBuffer() const { return mAppBuffer; }
     // The compositor's interleave direction, as it read it at boot.

@@ -169,17 +169,8 @@ private:
             std::printf("panel: driver %s; %s\n", driverText(s).c_str(), belief.c_str());
         const EyePictures eyes = eyePictures(frame, mPanel, s.rotation, st.driverInterleave == 1);
 
-        Situation situation;
-        situation.panel = mPanel;
+        Situation situation = mDevice.situation(mPanel, mReading);
         situation.held = s.rotation;
-        situation.devicePresent = st.devicePresent;
-        situation.driverInterleave = st.driverInterleave;
-        situation.hasLayer = st.hasLayer;
-        situation.on = st.on;
-        situation.type = st.type;
-        situation.swap = st.swap;
-        situation.covered = st.covered;
-        situation.config = mReading;
         const Picture& buffer = mDevice.appBuffer();
         const StepVerdict verdict =
                 judgeStep(eyeSees(eyes.left, buffer), eyeSees(eyes.right, buffer), situation);
