@@ -212,7 +212,9 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
     EXPECT_EQ(frame.at(1, 0), rgba(0, 90, 240));
     // Columns behind a row barrier: each eye gets both views, and the fix.
     EXPECT_NE(r.output.find("--- 02 on (display at 90 degrees)\n"), std::string::npos);
-    EXPECT_NE(r.output.find("eyes: both eyes: both views mixed\nfix: RowType=true for a row "
+    EXPECT_NE(r.output.find("eyes: both eyes: both views mixed (interleaved by columns, behind a "
+                            "barrier along "
+                            "the rows)\nfix: RowType=true for a row "
                             "barrier\n"),
               std::string::npos)
             << r.output;
@@ -520,7 +522,9 @@ TEST_F(EmulatorRun, EveryMismatchIsNamedWithItsFix)
               "and takes 180 for any other OrienB\n",
               "config: warning: line 3 \"RowType=True\" is read as false: only lower-case true is "
               "true; write RowType=true\n",
-              "eyes: both eyes: both views mixed\nfix: RowType=true for a row barrier\nfix: "
+              "eyes: both eyes: both views mixed (interleaved by columns, behind a barrier along "
+              "the "
+              "rows)\nfix: RowType=true for a row barrier\nfix: "
               "OrienB must be the other orientation where the barrier parts the eyes: "
               "OrienB=270\n"}},
             {"no key at all",

@@ -66,6 +66,9 @@ StepVerdict judgeStep(Sight left, Sight right, const Situation& s)
     else if (!configured)
         why = "held at " + degreesText(s.held) +
               ", an orientation the configuration does not interleave at: one view is drawn";
+    else if (s.config.rowType != s.panel.rows)
+        why = s.panel.rows ? "interleaved by columns, behind a barrier along the rows"
+                           : "interleaved by rows, behind a barrier along the columns";
     if (exchanged && swapped && why.empty())
         why = "as the application asked: swap 1";
     else if (own && swapped && why.empty())
