@@ -4,7 +4,13 @@ namespace slyremu {
 
 namespace {
 
-std::string eyesText(Sight left, Sight right)
+std::string sightWords(Sight sight, bool covered)
+{
+    // Something other than the views, with nothing covering them: say no more.
+    return sight == Sight::Other && !covered ? "neither view clearly" : sightText(sight);
+}
+
+std::string eyesText(Sight left, Sight right, bool covered)
 {
     if (left == Sight::LeftView && right == Sight::RightView)
         return "left eye: the left view, right eye: the right view";
@@ -15,11 +21,11 @@ std::string eyesText(Sight left, Sight right)
     if (left == right) {
         if (left == Sight::LeftView || left == Sight::RightView)
             return std::string("both eyes: one view, ") + sightText(left);
-        if (left == Sight::Other)
+        if (left == Sight::Other && covered)
             return "both eyes: covered by another surface";
-        return std::string("both eyes: ") + sightText(left);
+        return "both eyes: " + sightWords(left, covered);
     }
-    return std::string("left eye: ") + sightText(left) + ", right eye: " + sightText(right);
+    return "left eye: " + sightWords(left, covered) + ", right eye: " + sightWords(right, covered);
 }
 
 std::string degreesText(int degrees)
@@ -37,7 +43,7 @@ bool barrierParts(const PanelModel& panel, int degrees)
 StepVerdict judgeStep(Sight left, Sight right, const Situation& s)
 {
     StepVerdict v;
-    v.eyes = eyesText(left, right);
+    v.eyes = eyesText(left, right, s.covered);
     const bool parts = barrierParts(s.panel, s.held);
     const bool barrier = s.driverInterleave == 1;
     const bool asked = s.hasLayer && s.on == 1 && s.type == 3;
