@@ -521,7 +521,7 @@ TEST_F(EmulatorRun, EveryMismatchIsNamedWithItsFix)
               "270 "
               "and takes 180 for any other OrienB\n",
               "config: warning: line 3 \"RowType=True\" is read as false: only lower-case true is "
-              "true; write RowType=true\n",
+              "true (RowType=true where true is meant)\n",
               "eyes: both eyes: both views mixed (interleaved by columns, behind a barrier along "
               "the "
               "rows)\nfix: RowType=true for a row barrier\nfix: "
@@ -702,6 +702,19 @@ TEST_F(EmulatorRun, AdvisorSuggestsTheConfigurationForEachPanel)
         const std::string written = text("slyr.cfg");
         EXPECT_NE(r.output.find(":\n" + written), std::string::npos) << written;
     }
+    // Beside the integrator's own file: what to change in it.
+    std::ofstream(mDir / "mine.cfg") << "OrienT=0\nOrienB=180\nRowType=True\n";
+    const Result mine = run("--suggest-config --size 48x80 --panel columns:180 --config " +
+                            (mDir / "mine.cfg").string() + " --out " + out());
+    EXPECT_EQ(mine.status, 0) << mine.output;
+    EXPECT_NE(mine.output.find(
+                      "mine.cfg: to change for this panel:\n  warning: line 3 "
+                      "\"RowType=True\" is read as false: only lower-case true is "
+                      "true (RowType=true where true is meant)\n  fix: swap OrienT and OrienB: "
+                      "OrienT=180, OrienB=0\n"),
+              std::string::npos)
+            << mine.output;
+
     // The suggestion read back: no warning, nothing to mend.
     const Result back = run("--config " + out() +
                             "/slyr.cfg --panel columns:180 --scenario "

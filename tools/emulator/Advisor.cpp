@@ -2,6 +2,7 @@
 
 #include "ConfigCheck.h"
 #include "Device.h"
+#include "Input.h"
 #include "Panel.h"
 #include "Verdict.h"
 #include "Words.h"
@@ -158,6 +159,24 @@ int suggestConfig(const Options& options)
     file << config;
     file.close();
     std::printf("slyr.cfg (written to %s):\n%s", path.c_str(), config.c_str());
+    if (options.configGiven) {
+        // The integrator's own file beside the suggestion: what to change in it.
+        std::string mine;
+        if (!readRegularFile(options.config, kMaxConfigBytes, &mine, &error)) {
+            std::fprintf(stderr, "slyr-emulator: cannot read the configuration: %s\n",
+                         error.c_str());
+            return 1;
+        }
+        const ConfigReading reading = readConfig(mine);
+        const std::vector<std::string> fixes = configFixes(reading, panel);
+        std::printf("%s: %s\n", options.config.c_str(),
+                    fixes.empty() ? "gives each eye its own view on this panel"
+                                  : "to change for this panel:");
+        for (const std::string& w : reading.warnings)
+            std::printf("  warning: %s\n", w.c_str());
+        for (const std::string& f : fixes)
+            std::printf("  fix: %s\n", f.c_str());
+    }
     if (!file) {
         std::fprintf(stderr, "slyr-emulator: cannot write %s\n", path.c_str());
         return 1;

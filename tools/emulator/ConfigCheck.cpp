@@ -154,8 +154,8 @@ ConfigReading readConfig(const std::string& text)
             r.rowType = v.compare(0, 4, "true") == 0;
             if (!r.rowType && startsWithInsensitive(v, "true"))
                 r.warnings.push_back(where +
-                                     " is read as false: only lower-case true is true; "
-                                     "write RowType=true");
+                                     " is read as false: only lower-case true is true "
+                                     "(RowType=true where true is meant)");
             else if (!r.rowType && v != "false")
                 r.warnings.push_back(where + ": unknown value \"" + v +
                                      "\", read as false "

@@ -35,7 +35,8 @@ const char* usage()
                "                    columns, or all (each in DIR/NAME with its own index)\n"
                "  --suggest-config  run the panel (--panel, --size) through every orientation\n"
                "                    and print the slyr.cfg that gives each eye its own view,\n"
-               "                    with the reasons; also written to DIR/slyr.cfg\n"
+               "                    with the reasons; also written to DIR/slyr.cfg; with\n"
+               "                    --config, what to change in that file\n"
                "  --timings         after the run, print \"timing PART SECONDS\" for jvm-start,\n"
                "                    gl-setup, drawing, png-writing and total\n"
                "  --help            this text\n";
