@@ -7,6 +7,7 @@
 #include "Picture.h"
 #include "TestCard.h"
 #include "Verdict.h"
+#include "Words.h"
 
 #include <SLyrConfig.h>
 #include <hostdevice/Device.h>
@@ -16,6 +17,7 @@
 #include <png.h>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 
 #include <cstdio>
 #include <filesystem>
@@ -321,6 +323,66 @@ TEST(ConfigCheck, NamesTheFixForEachPanel)
     const Fixes both = configFixes(readConfig("OrienT=90\nOrienB=90\nRowType=true\n"), rows);
     ASSERT_EQ(both.size(), 1u);
     EXPECT_NE(both[0].find("OrienB=270"), std::string::npos);
+}
+
+// What a step says and whether it is wrong, from what the eyes see and the
+// device's state; the runs show the common cases, these the rest.
+TEST(Words, SayWhyAndWhatIsAtFault)
+{
+    Situation on;
+    on.panel = PanelModel{true, 90};
+    on.held = 90;
+    on.driverInterleave = 1;
+    on.hasLayer = true;
+    on.on = 1;
+    on.type = 3;
+    on.config = readConfig("OrienT=90\nOrienB=270\nRowType=true\n");
+    Situation rejected = on, swapped = on, cannot = on, across = on;
+    rejected.driverInterleave = 0;
+    swapped.swap = 1;
+    across.held = 0;
+    across.config = readConfig("OrienT=0\nOrienB=270\nRowType=true\n");
+    const struct {
+        const char* what;
+        Sight left, right;
+        const Situation* s;
+        const char* eyes;
+        bool wrong;
+        const char* fixOrNote;
+    } cases[] = {
+            {"own views", Sight::LeftView, Sight::RightView, &on,
+             "left eye: the left view, right eye: the right view", false, ""},
+            {"a driver that took interleave off", Sight::Mixed, Sight::Mixed, &rejected,
+             "both eyes: both views mixed (the panel is not interleaving: its driver last "
+             "accepted interleave off)",
+             true, "the panel's driver did not take interleave on (0x4800)"},
+            {"swap 1 asked, views exchanged", Sight::RightView, Sight::LeftView, &swapped,
+             "views exchanged: the left eye sees the right view and the right eye the left view "
+             "(as the application asked: swap 1)",
+             false, ""},
+            {"swap 1 asked, own views", Sight::LeftView, Sight::RightView, &swapped,
+             "left eye: the left view, right eye: the right view (only because the configuration "
+             "exchanges back",
+             true, ""},
+            {"alike halves", Sight::CannotTell, Sight::CannotTell, &cannot,
+             "cannot tell: the two halves of the picture are too alike to tell apart", false, ""},
+            {"interleaved where the barrier cannot part", Sight::Mixed, Sight::Mixed, &across,
+             "both eyes: both views mixed (held at 0\u00b0 the barrier does not part the eyes)",
+             true, "OrienT=90"},
+            {"one eye black", Sight::RightView, Sight::Nothing, &on,
+             "left eye: the right view, right eye: nothing", true,
+             "no setting of slyr.cfg mends this"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StepVerdict v = judgeStep(c.left, c.right, *c.s);
+        EXPECT_EQ(v.eyes.compare(0, std::strlen(c.eyes), c.eyes), 0) << v.eyes;
+        EXPECT_EQ(v.wrong, c.wrong);
+        std::string said = v.note;
+        for (const std::string& f : v.fixes)
+            said += f + "\n";
+        EXPECT_NE(said.find(c.fixOrNote), std::string::npos) << said;
+    }
 }
 
 TEST(EyeViews, MaskLinesAreCountedAsThePicturesShowThem)
