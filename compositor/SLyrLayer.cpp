@@ -107,6 +107,11 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     const int width = hw->getWidth();
     const int height = hw->getHeight();
     SLyrMask* const mask = mSLyrFlinger->mMask;
+    if (!mask->hasStencil()) {
+        // The platform's stock EGL configuration: no pattern can be drawn.
+        drawWithOpenGL(hw, clip, true);
+        return;
+    }
     mask->setupCoords(height, width, mSLyrFlinger->mRowType);
     mask->drawStencil();
     glEnable(GL_STENCIL_TEST);
@@ -192,6 +197,20 @@ void SLyrLayer::setLyrConfig(uint32_t on, uint32_t type, uint32_t swap)
     SLYR_LOGI("setLyrConfig %d,%d,%d", int(android_atomic_acquire_load(&mStereoOn)),
               int(android_atomic_acquire_load(&mStereoType)),
               int(android_atomic_acquire_load(&mStereoSwap)));
+}
+
+void SLyrLayer::setVisibleRegion(const Region& visible)
+{
+    Layer::setVisibleRegion(visible);
+    // Only the panel's display counts: another layer stack is not on it.
+    Rect onScreen;
+    const sp<const DisplayDevice> hw(mSLyrFlinger->getDefaultDisplayDevice());
+    if (hw != 0 && drawingState().layerStack == hw->getLayerStack()) {
+        Region screen(hw->getTransform().transform(visible));
+        screen.andSelf(hw->getBounds());
+        onScreen = screen.getBounds();
+    }
+    mSLyrFlinger->publishVisibleBounds(this, onScreen);
 }
 
 } // namespace android

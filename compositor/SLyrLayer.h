@@ -63,6 +63,20 @@ public:
     // The three stereo values of the control transaction; none is checked.
     virtual void setLyrConfig(uint32_t on, uint32_t type, uint32_t swap);
 
+    // The platform's composition thread with the layer's new visible
+    // region (layer-stack space, not clipped). Kept as the platform keeps
+    // it; its bounds on the primary display, in screen space and clipped
+    // to it, are published to the other threads under the compositor's
+    // stereo lock.
+    virtual void setVisibleRegion(const Region& visibleRegion);
+
+    // Published visible bounds are on screen when they have both a width
+    // and a height.
+    static bool isVisibleBounds(const Rect& bounds)
+    {
+        return bounds.width() > 0 && bounds.height() > 0;
+    }
+
     // The first view (left half unless swapped) or the second over the
     // whole layer; the texture is bound by the caller.
     void drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip,
@@ -84,9 +98,17 @@ protected:
     virtual ~SLyrLayer();
 
 private:
+    // The registry's scans read the published bounds.
+    friend class SLyrSurfaceFlinger;
+
     // The one type name; a layer is an SLyrLayer when its getTypeId() is
     // this very string.
     static const char kTypeId[];
+
+    // The visible on-screen area's bounds at the last recomputation of
+    // visible regions; guarded by mSLyrFlinger->mStereoLock (reached
+    // through the compositor's visibleBounds_l and publishVisibleBounds).
+    Rect mVisibleBounds;
 };
 
 } // namespace android

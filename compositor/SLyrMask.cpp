@@ -3,6 +3,8 @@
 #include <stddef.h>
 #include <new>
 
+#include "SLyrLog.h"
+
 namespace android {
 
 namespace {
@@ -27,6 +29,7 @@ SLyrMask::SLyrMask()
     , mCoordsRowType(true)
     , mCoordsHeight(0)
     , mCoordsWidth(0)
+    , mStencilBits(-1)
     , mLastStickyState(false)
     , mLastInterleaveState(false)
 {
@@ -81,8 +84,23 @@ void SLyrMask::setupCoords(int32_t height, int32_t width, bool rowType)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+bool SLyrMask::hasStencil()
+{
+    if (mStencilBits < 0) {
+        GLint bits = 0;
+        glGetIntegerv(GL_STENCIL_BITS, &bits);
+        mStencilBits = bits;
+        if (bits < 1)
+            SLYR_LOGE("no stencil buffer on the display: stereo layers are drawn single view");
+    }
+    return mStencilBits > 0;
+}
+
 void SLyrMask::drawStencil()
 {
+    // One GL context serves every display on the platform: a scissor box
+    // that another display set may still be in it.
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_STENCIL_TEST);
     // The write mask applies to the clear too, and the previous pass left
@@ -101,7 +119,8 @@ void SLyrMask::drawStencil()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0);
     glDisable(GL_STENCIL_TEST);
-    glEnable(GL_SCISSOR_TEST);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
 }
 
 void SLyrMask::configStencilOp(bool onLines)

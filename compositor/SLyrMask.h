@@ -36,10 +36,17 @@ public:
     // for exactly this triple.
     void setupCoords(int32_t height, int32_t width, bool rowType);
 
-    // Writes the pattern into stencil bit 0; leaves the stencil test and
-    // stencil writes off, colour writes and the scissor test on, and no
-    // array buffer bound.
+    // Writes the pattern into stencil bit 0 over the whole display; leaves
+    // the stencil test and stencil writes off, colour writes on, the
+    // scissor test as it found it (the platform scissors only an external
+    // display whose viewport is smaller than it), and no array buffer bound.
     void drawStencil();
+
+    // Whether the display's EGL configuration has stencil bits: the
+    // platform's stock one has none, and then nothing can be interleaved.
+    // Asked of GL once (every display shares the compositor's one EGL
+    // configuration); the first answer of none is logged.
+    bool hasStencil();
 
     // Lets the next draw through on the lines (true) or between them; the
     // caller enables the stencil test.
@@ -54,6 +61,9 @@ public:
     int32_t mCoordsWidth;
 
 private:
+    // -1 until hasStencil() asked GL.
+    GLint mStencilBits;
+
     // The registry and the last states sent to the panel belong to the
     // compositor, which guards them with its stereo lock and reaches them
     // only through its stereoState_l(). Everyone else sees a copy:

@@ -21,14 +21,6 @@ const char* const kPanelPath = "/dev/panel3d";
 
 typedef SLyrMask::StereoEntry StereoEntry;
 
-// Visible on screen at the last composition. The bounds come as one value
-// published by the composition, so any thread may ask.
-bool isVisible(const LayerBase& layer)
-{
-    const Rect bounds(layer.getVisibleBounds());
-    return bounds.width() > 0 && bounds.height() > 0;
-}
-
 // One request on its own descriptor. False when the device did not open;
 // what the driver answers is not looked at.
 bool sendPanelRequest(unsigned long request)
@@ -230,6 +222,23 @@ sp<LayerBase> SLyrSurfaceFlinger::getLayer_l(const wp<IBinder>& binder)
     return mLayerMap.valueFor(binder).promote();
 }
 
+void SLyrSurfaceFlinger::publishVisibleBounds(SLyrLayer* layer, const Rect& bounds)
+{
+    Mutex::Autolock _l(mStereoLock);
+    layer->mVisibleBounds = bounds;
+}
+
+Rect SLyrSurfaceFlinger::visibleBounds_l(const SLyrLayer& layer) const
+{
+    return layer.mVisibleBounds;
+}
+
+bool SLyrSurfaceFlinger::isVisible_l(LayerBase* layer) const
+{
+    const SLyrLayer* const stereo = SLyrLayer::asStereoLayer(layer);
+    return stereo != NULL && SLyrLayer::isVisibleBounds(visibleBounds_l(*stereo));
+}
+
 bool SLyrSurfaceFlinger::stereoKey(const sp<LayerBase>& layer, wp<IBinder>* key)
 {
     const sp<LayerBaseClient> client =
@@ -265,8 +274,8 @@ bool SLyrSurfaceFlinger::isS3DLayerVisible_l() const
     const SLyrMask::StereoLayers& registry = stereoState_l().mStereoLayers;
     refs.reserve(registry.size());
     for (size_t i = 0; i < registry.size(); ++i) {
-        const LayerBase* const layer = refs.promote(registry[i].value);
-        if (layer != NULL && isVisible(*layer))
+        LayerBase* const layer = refs.promote(registry[i].value);
+        if (layer != NULL && isVisible_l(layer))
             return true;
     }
     return false;
@@ -291,7 +300,7 @@ void SLyrSurfaceFlinger::setLyrPanel()
         }
         ++i;
         const SLyrLayer* const stereo = SLyrLayer::asStereoLayer(layer);
-        if (stereo == NULL || !isVisible(*layer))
+        if (stereo == NULL || !isVisible_l(layer))
             continue;
         if (stereo->isSticky())
             sticky = true;
@@ -329,11 +338,20 @@ sp<Layer> SLyrSurfaceFlinger::createNormalLayer(const sp<Client>& client, uint32
         format = PIXEL_FORMAT_RGBA_8888;
         break;
     case PIXEL_FORMAT_OPAQUE:
+#ifdef NO_RGBX_8888
+        format = PIXEL_FORMAT_RGB_565;
+#else
         format = PIXEL_FORMAT_RGBX_8888;
+#endif
         break;
     default:
         break;
     }
+#ifdef NO_RGBX_8888
+    // The board's GPU has no RGBX: its alpha is ignored for opaque layers.
+    if (format == PIXEL_FORMAT_RGBX_8888)
+        format = PIXEL_FORMAT_RGBA_8888;
+#endif
 
     sp<Layer> layer = new SLyrLayer(this, client);
     const status_t err = layer->setBuffers(w, h, format, flags);

@@ -43,15 +43,6 @@ public:
 
     SLyrSurfaceFlinger();
 
-    virtual void bootFinished();
-    virtual status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply,
-                                uint32_t flags = 0);
-    // Every ordinary surface becomes an SLyrLayer.
-    virtual sp<Layer> createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
-                                        uint32_t flags, PixelFormat& format);
-    // Composes with GL, then brings the panel up to date.
-    virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
-
     // The live layer of a surface binder, or null. The caller holds the
     // state lock, which guards the layer map.
     sp<LayerBase> getLayer_l(const wp<IBinder>& binder) REQUIRES(mStateLock);
@@ -75,7 +66,17 @@ public:
     bool rowType() const { return mRowType; }
 
 protected:
+    // The platform's hooks, kept as protected as the platform has them.
     virtual ~SLyrSurfaceFlinger();
+    virtual void bootFinished();
+    // SET_STEREO_CONFIG and SET_STEREO_CONFIG_STICKY, before the platform's
+    // permission checks; every other code goes to the platform.
+    virtual status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags);
+    // Every ordinary surface becomes an SLyrLayer.
+    virtual sp<Layer> createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
+                                        uint32_t flags, PixelFormat& format);
+    // Composes with GL, then brings the panel up to date.
+    virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
 
 private:
     // The drawing side: the mask and the settings.
@@ -93,6 +94,14 @@ private:
     // Puts store (may be null) in place of the spare scan store and returns
     // the one that was there.
     ScanStore* exchangeScanSpare(ScanStore* store) const EXCLUDES(mScanSpareLock);
+
+    // A stereo layer's visible on-screen bounds, written by the composition
+    // thread (SLyrLayer::setVisibleRegion) and read by the registry's scans.
+    void publishVisibleBounds(SLyrLayer* layer, const Rect& bounds) EXCLUDES(mStereoLock);
+    Rect visibleBounds_l(const SLyrLayer& layer) const REQUIRES(mStereoLock);
+    // Visible at the last recomputation of visible regions: a stereo layer
+    // whose published bounds are on screen. Other layers publish nothing.
+    bool isVisible_l(LayerBase* layer) const REQUIRES(mStereoLock);
 
     // The registry and the last states, reachable only under the lock.
     SLyrMask& stereoState_l() REQUIRES(mStereoLock) { return *mMask; }

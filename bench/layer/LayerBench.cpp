@@ -21,7 +21,7 @@
 
 #include <Client.h>
 #include <DisplayDevice.h>
-#include <LayerBaseClient.h>
+#include <LayerBase.h>
 #include <Transform.h>
 
 #include <hostdevice/Device.h>
@@ -86,7 +86,7 @@ void BM_Frame(benchmark::State& state)
     state.counters["builds/frame"] = double(gl.calls().data) / frames;
     state.counters["uploads/frame"] = double(gl.calls().textureUploads) / frames;
 
-    client->destroySurface(surface->getSurfaceBinder());
+    client->destroySurface(surface->getSurfaceBinder().promote());
 }
 BENCHMARK(BM_Frame)
         ->ArgNames({"w", "h", "mode"})

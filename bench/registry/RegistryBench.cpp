@@ -123,7 +123,7 @@ void BM_ScanFloor(benchmark::State& state)
         Mutex::Autolock _l(lock);
         for (const wp<LayerBase>& w : weak) {
             const sp<LayerBase> strong = w.promote();
-            const Rect bounds(strong->getVisibleBounds());
+            const Rect bounds(strong->visibleRegion.getBounds());
             benchmark::DoNotOptimize(bounds.width() > 0 && bounds.height() > 0);
         }
     }

@@ -526,7 +526,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     for (const sp<LayerBaseClient>& layer : made)
-        w.client->destroySurface(layer->getSurfaceBinder());
+        w.client->destroySurface(layer->getSurfaceBinder().promote());
     made.clear();
     hostdevice::clearPanelEvents();
     hostlog::clear();

@@ -224,7 +224,7 @@ void transaction(FuzzedDataProvider& in)
     sp<LayerBaseClient> layer = client->createSurface(16, 16, PIXEL_FORMAT_RGBA_8888, 0);
     check(layer != 0, "surface not created");
     SLyrLayer* stereo = static_cast<SLyrLayer*>(layer.get());
-    sp<IBinder> binder = layer->getSurfaceBinder();
+    sp<IBinder> binder = layer->getSurfaceBinder().promote();
     sp<IBinder> stranger = new BBinder();
 
     Parcel data;

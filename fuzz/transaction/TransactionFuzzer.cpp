@@ -18,6 +18,7 @@
 #include <SLyrSurfaceFlinger.h>
 #include <SLyrTransactions.h>
 #include <SurfaceFlinger.h>
+#include <slyrtest/Testable.h>
 
 #include <binder/Binder.h>
 #include <gui/ISurfaceComposer.h>
@@ -107,12 +108,14 @@ public:
         sp<LayerBaseClient> layer = mClient->createSurface(16, 16, PIXEL_FORMAT_RGBA_8888, flags);
         check(layer != 0, "surface not created");
         check((SLyrLayer::asStereoLayer(layer.get()) != nullptr) == stereo, "wrong layer kind");
-        ModelLayer m = {layer, layer->getSurfaceBinder(), stereo, false, 0, 0, 0, false, false};
+        ModelLayer m = {layer, layer->getSurfaceBinder().promote(), stereo, false, 0, 0, 0, false,
+                        false};
         mLayers.push_back(m);
         setVisible(mLayers.size() - 1, visibility);
     }
 
-    // The visible region as a composition would leave it.
+    // The visible on-screen bounds as a composition would publish them; a
+    // plain layer publishes none and is never visible to the registry.
     void setVisible(size_t i, int visibility)
     {
         static const Rect kRegions[] = {
@@ -124,8 +127,10 @@ public:
         ModelLayer& m = mLayers[i];
         if (m.layer == 0)
             return;
-        m.layer->setVisibleRegion(Region(kRegions[k]));
-        m.visible = kVisible[k];
+        SLyrLayer* const stereo = SLyrLayer::asStereoLayer(m.layer.get());
+        if (stereo != nullptr)
+            TestableSLyrSurfaceFlinger::publishVisibleBounds(*mFlinger, stereo, kRegions[k]);
+        m.visible = stereo != nullptr && kVisible[k];
     }
 
     void destroy(size_t i)
@@ -459,7 +464,8 @@ size_t layerIndex(FuzzedDataProvider& in, const Scene& scene)
                    : size_t(in.ConsumeIntegralInRange<uint8_t>(0, uint8_t(scene.layerCount() - 1)));
 }
 
-// Three live stereo layers (two visible), one visible plain layer, and a
+// Three live stereo layers (two visible), one plain layer (it publishes no
+// visible bounds, so the registry never sees it visible), and a
 // stereo layer that was registered interleaved and then destroyed.
 void setUp(Scene* scene)
 {

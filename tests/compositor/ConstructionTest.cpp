@@ -115,7 +115,8 @@ TEST(ConstructionTest, NormalLayersAreStereoLayersWithMappedFormats)
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.requested);
         PixelFormat format = c.requested;
-        sp<Layer> layer = h.flinger()->createNormalLayer(client, 16, 8, 0, format);
+        sp<Layer> layer = TestableSLyrSurfaceFlinger::createNormalLayer(*h.flinger(), client, 16, 8,
+                                                                        0, format);
         ASSERT_TRUE(layer != 0);
         EXPECT_EQ(c.mapped, format);
         EXPECT_EQ(c.mapped, layer->getFormat());
@@ -145,7 +146,8 @@ TEST(ConstructionTest, FailedBufferSetUpIsLoggedAndGivesNoLayer)
     hostlog::clear();
     h.flinger()->failNextSetBuffers(-12);
     PixelFormat format = PIXEL_FORMAT_OPAQUE;
-    EXPECT_TRUE(h.flinger()->createNormalLayer(client, 16, 8, 0, format) == 0);
+    EXPECT_TRUE(TestableSLyrSurfaceFlinger::createNormalLayer(*h.flinger(), client, 16, 8, 0,
+                                                              format) == 0);
     const std::vector<std::string> errors = lines(ANDROID_LOG_ERROR);
     ASSERT_EQ(1u, errors.size());
     EXPECT_EQ(std::string("[HALVORIX] createNormalLayer() failed (") + std::strerror(12) + ")",

@@ -31,6 +31,9 @@ TEST(ScanExitTest, LastReferenceDroppedAtThreadExitSwitchesThePanelOff)
     // Registered and visible, single view: the destructor's scan keeps it.
     TestSurface other = h.createSurface(64, 64);
     ASSERT_TRUE(s && other);
+    // Drawn into by their client: visible.
+    ASSERT_TRUE(Harness::fill(s, 0xFF0000FFu));
+    ASSERT_TRUE(Harness::fill(other, 0xFF00FF00u));
     Harness::place(s, 0, 0, 64, 64);
     Harness::place(other, 100, 0, 64, 64);
     ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));

@@ -60,6 +60,9 @@ int main()
     TestSurface other = h.createSurface(64, 64);
     if (!s || !other)
         return 1;
+    // Drawn into by their client: visible.
+    if (!Harness::fill(s, 0xFF0000FFu) || !Harness::fill(other, 0xFF00FF00u))
+        return 1;
     Harness::place(s, 0, 0, 64, 64);
     Harness::place(other, 100, 0, 64, 64);
     if (h.sendStereoConfig(s, 1, 3, 0) != NO_ERROR ||

@@ -6,6 +6,7 @@
 // deadlock, and afterwards the panel's last requests match the layers.
 
 #include <slyrtest/Harness.h>
+#include <slyrtest/Testable.h>
 
 #include <SLyrMask.h>
 
@@ -115,16 +116,19 @@ private:
     sp<LayerBaseClient> layer = client->createSurface(32, 32, PIXEL_FORMAT_RGBA_8888, 0);
     if (layer == 0)
         return ::testing::AssertionFailure() << "no surface";
+    // Drawn into once: a layer without a buffer is never visible.
+    if (static_cast<Layer*>(layer.get())
+                ->postBuffer(std::vector<uint32_t>(32 * 32, 0xFF0000FFu), 32, 32) != NO_ERROR)
+        return ::testing::AssertionFailure() << "no buffer";
     layer->setPosition(int32_t(rng() % 460), int32_t(rng() % 780));
-    pool->add(layer->getSurfaceBinder());
+    pool->add(layer->getSurfaceBinder().promote());
     // Only the compositor holds the layer from here on.
     return ::testing::AssertionSuccess();
 }
 
-bool visible(const LayerBase& layer)
+bool visible(const SLyrSurfaceFlinger& flinger, const SLyrLayer& layer)
 {
-    const Rect b(layer.getVisibleBounds());
-    return b.width() > 0 && b.height() > 0;
+    return SLyrLayer::isVisibleBounds(TestableSLyrSurfaceFlinger::visibleBounds(flinger, layer));
 }
 
 // The last of the two requests of one control, or -1 when neither was sent.
@@ -146,7 +150,7 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
     std::mt19937 setupRng(7);
     for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(makeSurface(client, &pool, setupRng));
-    flinger->bootFinished();
+    ASSERT_EQ(NO_ERROR, h.bootFinished());
     ASSERT_EQ(NO_ERROR, flinger->startCompositionThread());
 
     Overlap overlap(kBinderThreads + 2);
@@ -231,7 +235,7 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
             EXPECT_EQ(static_cast<LayerBase*>(layer.get()),
                       registry[size_t(index)].value.promote().get());
         }
-        if (!wanted || !visible(*layer))
+        if (!wanted || !visible(*flinger, *stereo))
             continue;
         anyVisible = true;
         sticky = sticky || (android_atomic_acquire_load(&stereo->mStickyPanel) != 0);

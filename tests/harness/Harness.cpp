@@ -91,7 +91,8 @@ TestSurface Harness::make(uint32_t w, uint32_t h, PixelFormat format, uint32_t f
     s.layer = mClient->createSurface(w, h, format, flags, &err);
     if (s.layer == 0)
         return s;
-    s.binder = s.layer->getSurfaceBinder();
+    // The client holds the surface's binder; the layer knows it weakly.
+    s.binder = s.layer->getSurfaceBinder().promote();
     mSurfaces.push_back(s.binder);
     return s;
 }
@@ -201,7 +202,7 @@ uint32_t Harness::pixel(int x, int y, size_t index)
     return hw->pixel(x, y);
 }
 
-bool Harness::hwcLayer(const TestSurface& s, HWComposer::HWCLayerInterface* out, size_t index)
+bool Harness::hwcLayer(const TestSurface& s, HWComposer::RecordingLayer* out, size_t index)
 {
     sp<DisplayDevice> hw = index == 0 ? display() : mFlinger->getDisplay(index);
     return hw != 0 && hw->getHwcLayer(s.layer, out);
@@ -210,6 +211,14 @@ bool Harness::hwcLayer(const TestSurface& s, HWComposer::HWCLayerInterface* out,
 status_t Harness::transact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags)
 {
     return mFlinger->transact(code, data, reply, flags);
+}
+
+status_t Harness::bootFinished()
+{
+    // As the system server sends it, from this process's identity.
+    Parcel data;
+    data.writeInterfaceToken(ISurfaceComposer::descriptor);
+    return transact(ISurfaceComposer::BOOT_FINISHED, data);
 }
 
 status_t Harness::sendStereoConfig(const TestSurface& s, int32_t on, int32_t type, int32_t swap,

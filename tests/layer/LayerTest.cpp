@@ -503,31 +503,48 @@ TEST(StereoLayerTest, CropSplitsAtHalfItsRightEdge)
 
 // ---- hardware-composer hooks ----
 
+// The work list is rebuilt (setGeometry) only when the geometry changed;
+// setPerFrameData comes every frame. Both set skip while stereo is on, so a
+// layer switched on between two geometry changes is kept for GL as well.
 TEST(StereoLayerTest, ComposerHooksAskForGlCompositionWhileStereoIsOn)
 {
-    const std::vector<std::string> base = {"setDefaultState", "setFrame", "setVisibleRegionScreen",
-                                           "setBuffer"};
-    const std::vector<std::string> skipped = {"setDefaultState",        "setFrame",  "setSkip(1)",
-                                              "setVisibleRegionScreen", "setBuffer", "setSkip(1)"};
+    typedef std::vector<std::string> Calls;
+    const Calls geometry = {"setDefaultState", "setTransform", "setFrame",
+                            "setCrop",         "setSkip(0)",   "setTransform"};
+    const Calls perFrame = {"setPerFrameDefaultState", "setVisibleRegionScreen", "setBuffer"};
+    const Calls skip = {"setSkip(1)"};
+    const auto join = [](Calls a, const Calls& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     const struct {
         uint32_t on, type, swap;
-        const std::vector<std::string>* calls;
+        bool skipped;
     } cases[] = {
-            {1, 0, 0, &skipped}, {1, 3, 1, &skipped}, {0, 3, 0, &base},
-            {2, 3, 0, &base},    {0, 0, 0, &base},
+            {1, 0, 0, true}, {1, 3, 1, true}, {0, 3, 0, false}, {2, 3, 0, false}, {0, 0, 0, false},
     };
     Scene scene(kPortraitPair, 64, 32);
     TestSurface surface;
     ASSERT_TRUE(scene.add(&surface, {0, 0, 16, 8}, codedBuffer(16, 8), PIXEL_FORMAT_OPAQUE));
+    int32_t x = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.on) + ", " + std::to_string(c.type) + ", " +
                      std::to_string(c.swap));
         surface.stereo()->setLyrConfig(c.on, c.type, c.swap);
+        const Calls ours = c.skipped ? skip : Calls();
+
+        surface.layer->setPosition(x ^= 1, 0);
         scene.compose();
-        HWComposer::HWCLayerInterface hwc;
+        HWComposer::RecordingLayer hwc;
         ASSERT_TRUE(scene.hwcLayer(surface, &hwc));
-        EXPECT_EQ(*c.calls, hwc.calls());
-        EXPECT_EQ(c.calls == &skipped, hwc.getSkip());
+        EXPECT_EQ(join(join(join(geometry, ours), perFrame), ours), hwc.calls())
+                << "a frame whose geometry changed";
+        EXPECT_EQ(c.skipped, hwc.getSkip());
+
+        scene.compose();
+        ASSERT_TRUE(scene.hwcLayer(surface, &hwc));
+        EXPECT_EQ(join(perFrame, ours), hwc.calls()) << "a frame of the same geometry";
+        EXPECT_EQ(c.skipped, hwc.getSkip());
     }
 }
 
@@ -616,7 +633,8 @@ TEST(StereoLayerTest, FailedCreationLeavesNoLayerBehind)
     const int32_t before = scene.flinger()->getStrongCount();
     scene.flinger()->failNextSetBuffers(-12);
     PixelFormat format = PIXEL_FORMAT_OPAQUE;
-    EXPECT_TRUE(scene.flinger()->createNormalLayer(client, 8, 8, 0, format) == 0);
+    EXPECT_TRUE(TestableSLyrSurfaceFlinger::createNormalLayer(*scene.flinger(), client, 8, 8, 0,
+                                                              format) == 0);
     EXPECT_EQ(before, scene.flinger()->getStrongCount());
 }
 

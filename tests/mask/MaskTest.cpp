@@ -203,6 +203,9 @@ TEST(MaskTest, LeavesTheGlStateItPromisesWhateverCameBefore)
             {"scissor off, stencil on", false, true, true, 0xff, 0, 64},
             {"colour writes off, a buffer bound", true, false, false, 0, other, 64},
             {"small scissor box", true, false, true, 0, 0, 3},
+            // The platform's one context: the box an external display set,
+            // with the scissor test off as the platform leaves it.
+            {"another display's box, scissor off", false, false, true, 0, 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +226,9 @@ TEST(MaskTest, LeavesTheGlStateItPromisesWhateverCameBefore)
 
         mask.drawStencil();
 
-        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        // As the platform had it: it scissors only an external display whose
+        // viewport is smaller, and switches scissoring off after each frame.
+        EXPECT_EQ(c.scissor, glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE);
         EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
         EXPECT_EQ(0, integer(GL_STENCIL_WRITEMASK));
         EXPECT_EQ(0, integer(GL_ARRAY_BUFFER_BINDING));

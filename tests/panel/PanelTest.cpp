@@ -12,6 +12,8 @@
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 
+#include <binder/IPCThreadState.h>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -89,6 +91,8 @@ SLyrSurfaceFlinger::StereoSnapshot state(const Harness& h)
 TestSurface visibleSurface(Harness& h, int32_t x = 0, int32_t y = 0)
 {
     TestSurface s = h.createSurface(64, 64);
+    // A surface is visible once its client drew into it.
+    EXPECT_TRUE(Harness::fill(s, slyrtest::kRed));
     Harness::place(s, x, y, 64, 64);
     h.compose();
     hostdevice::clearPanelEvents();
@@ -118,6 +122,7 @@ TEST(PanelTest, UnchangedFrameAllocatesNothingAndLeavesTheDeviceAlone)
         std::vector<TestSurface> surfaces;
         for (int i = 0; i < layers; ++i) {
             surfaces.push_back(h.createSurface(32, 32));
+            ASSERT_TRUE(Harness::fill(surfaces.back(), slyrtest::kRed));
             Harness::place(surfaces.back(), (i % 10) * 40, (i / 10) * 40, 32, 32);
             // Not sticky, so that every scan goes through the whole registry.
             ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
@@ -257,22 +262,31 @@ TEST(PanelTest, TwoLayersKeepTheStateUntilTheLastOneGoes)
     EXPECT_EQ(kStickyOff + kInterleaveOff, takeTrace());
 }
 
+// The system server sends BOOT_FINISHED through the binder; an application
+// may not, and then nothing reaches the panel.
 TEST(PanelTest, BootFinishedSwitchesInterleaveOff)
 {
     struct Case {
         const char* name;
-        bool throughBinder;
+        int64_t caller; // uid << 32 | pid; 0 for this process
+        status_t status;
     };
-    for (const Case& c : {Case{"direct", false}, Case{"through the binder", true}}) {
+    const int64_t kApplication = (int64_t(10023) << 32) | 4242;
+    for (const Case& c : {Case{"the system server", 0, NO_ERROR},
+                          Case{"an application", kApplication, PERMISSION_DENIED}}) {
         SCOPED_TRACE(c.name);
         Harness h;
         TestSurface s = visibleSurface(h);
-        if (c.throughBinder) {
-            Parcel data;
-            data.writeInterfaceToken(ISurfaceComposer::descriptor);
-            ASSERT_EQ(NO_ERROR, h.transact(ISurfaceComposer::BOOT_FINISHED, data));
-        } else {
-            h.flinger()->bootFinished();
+        const int64_t own = IPCThreadState::self()->clearCallingIdentity();
+        if (c.caller != 0)
+            IPCThreadState::self()->restoreCallingIdentity(c.caller);
+        const status_t status = h.bootFinished();
+        IPCThreadState::self()->restoreCallingIdentity(own);
+        ASSERT_EQ(c.status, status);
+        if (status != NO_ERROR) {
+            EXPECT_FALSE(h.flinger()->isBootFinished());
+            EXPECT_EQ(kNothing, takeTrace());
+            continue;
         }
         EXPECT_TRUE(h.flinger()->isBootFinished());
         EXPECT_EQ(kInterleaveOff, takeTrace());
@@ -290,7 +304,7 @@ TEST(PanelTest, BootFinishedWithAnInterleavedLayerVisibleSendsNothing)
     ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
     h.compose();
     EXPECT_EQ(kInterleaveOn, takeTrace());
-    h.flinger()->bootFinished();
+    ASSERT_EQ(NO_ERROR, h.bootFinished());
     EXPECT_EQ(kNothing, takeTrace());
     EXPECT_TRUE(state(h).lastInterleaveState);
 }
@@ -304,7 +318,7 @@ TEST(PanelTest, AbsentDeviceIsRetriedUntilTheRequestGoesOut)
         Harness h;
         hostdevice::setPanelPresent(false);
         hostlog::clear();
-        h.flinger()->bootFinished();
+        ASSERT_EQ(NO_ERROR, h.bootFinished());
         EXPECT_EQ(Trace{"open failed"}, takeTrace());
         EXPECT_TRUE(state(h).lastInterleaveState);
         h.compose();
@@ -387,8 +401,11 @@ TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
     for (int i = 0; i < 3; ++i) {
         sp<LayerBaseClient> layer = client->createSurface(64, 64, PIXEL_FORMAT_RGBA_8888, 0);
         ASSERT_TRUE(layer != 0);
+        ASSERT_EQ(NO_ERROR,
+                  static_cast<Layer*>(layer.get())
+                          ->postBuffer(std::vector<uint32_t>(64 * 64, slyrtest::kRed), 64, 64));
         layer->setPosition(70 * i, 0);
-        surfaces.push_back(layer->getSurfaceBinder());
+        surfaces.push_back(layer->getSurfaceBinder().promote());
     }
     h.compose();
     for (size_t i = 0; i < surfaces.size(); ++i) {

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 using namespace android;
 using namespace slyrtest;
 
@@ -15,7 +20,7 @@ namespace {
 // Reads the base's layer map the way a compositor subclass does.
 class MapReader : public SurfaceFlinger {
 public:
-    sp<LayerBaseClient> lookup(const wp<IBinder>& binder)
+    sp<Layer> lookup(const wp<IBinder>& binder)
     {
         Mutex::Autolock _l(mStateLock);
         return mLayerMap.valueFor(binder).promote();
@@ -33,7 +38,7 @@ protected:
     void TearDown() override
     {
         for (const sp<LayerBaseClient>& l : made)
-            client->destroySurface(l->getSurfaceBinder());
+            client->destroySurface(l->getSurfaceBinder().promote());
         made.clear();
     }
     sp<Layer> plain(uint32_t w, uint32_t h, uint32_t colour,
@@ -56,7 +61,8 @@ protected:
 TEST_F(CompositionTest, LayerMapGivesNullForAnUnknownBinder)
 {
     sp<Layer> layer = plain(4, 4, kRed);
-    const sp<IBinder> surface = layer->getSurfaceBinder();
+    const sp<IBinder> surface = layer->getSurfaceBinder().promote();
+    ASSERT_TRUE(surface != 0) << "the client holds its surface's binder";
     EXPECT_TRUE(flinger->lookup(surface) == layer);
 
     sp<IBinder> stranger = new BBinder;
@@ -67,6 +73,19 @@ TEST_F(CompositionTest, LayerMapGivesNullForAnUnknownBinder)
     made.clear();
     EXPECT_TRUE(flinger->lookup(surface) == 0);
     EXPECT_EQ(NAME_NOT_FOUND, client->destroySurface(surface));
+}
+
+// The surface's binder exists once the layer's surface is made; before,
+// the layer has none. The layer holds it only weakly.
+TEST_F(CompositionTest, SurfaceBinderIsNullUntilTheSurfaceIsMade)
+{
+    sp<Layer> layer = new Layer(flinger.get(), client);
+    EXPECT_TRUE(layer->getSurfaceBinder() == 0);
+    sp<IBinder> surface = layer->getSurface();
+    ASSERT_TRUE(surface != 0);
+    EXPECT_TRUE(layer->getSurfaceBinder() == surface);
+    surface.clear();
+    EXPECT_TRUE(layer->getSurfaceBinder().promote() == 0);
 }
 
 // The buffer's first row is the picture's top: it lands at the top of the
@@ -91,34 +110,53 @@ TEST_F(CompositionTest, BaseDrawingShowsTheBufferUpright)
     EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 0, 240, 400}, kWhite));
 }
 
-struct BoundsCase {
+struct RegionCase {
     const char* what;
     int32_t x, y;
     uint32_t w, h;
     bool hidden;
-    android::Rect expected;
+    uint8_t alpha;
+    bool posted;
+    android::Rect expected; // in layer-stack space
+    bool drawn;             // in the display's list
 };
 
-TEST_F(CompositionTest, VisibleBoundsArePublishedAfterComposition)
+// The visible region stays in layer-stack space, not clipped to the
+// display; what a display draws is that region turned and clipped.
+TEST_F(CompositionTest, VisibleRegionIsInLayerStackSpaceAndNotClipped)
 {
-    const BoundsCase cases[] = {
-            {"inside", 10, 20, 100, 200, false, android::Rect(10, 20, 110, 220)},
-            {"over the right edge", 400, 0, 100, 50, false, android::Rect(400, 0, 480, 50)},
-            {"last pixel only", 479, 799, 10, 10, false, android::Rect(479, 799, 480, 800)},
-            {"off the display", 480, 0, 10, 10, false, android::Rect()},
-            {"no width", 10, 10, 0, 10, false, android::Rect()},
-            {"hidden", 10, 10, 10, 10, true, android::Rect()},
+    const RegionCase cases[] = {
+            {"inside", 10, 20, 100, 200, false, 255, true, android::Rect(10, 20, 110, 220), true},
+            {"over the right edge", 400, 0, 100, 50, false, 255, true,
+             android::Rect(400, 0, 500, 50), true},
+            {"last pixel only", 479, 799, 10, 10, false, 255, true,
+             android::Rect(479, 799, 489, 809), true},
+            {"off the display", 480, 0, 10, 10, false, 255, true, android::Rect(480, 0, 490, 10),
+             false},
+            {"no width", 10, 10, 0, 10, false, 255, true, android::Rect(), false},
+            {"hidden", 10, 10, 10, 10, true, 255, true, android::Rect(), false},
+            {"alpha 0", 10, 10, 10, 10, false, 0, true, android::Rect(), false},
+            {"no buffer yet", 10, 10, 10, 10, false, 255, false, android::Rect(), false},
     };
-    for (const BoundsCase& c : cases) {
-        sp<Layer> layer = plain(8, 8, kRed);
+    for (const RegionCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        sp<LayerBaseClient> l =
+                client->createSurface(8, 8, PIXEL_FORMAT_RGBA_8888, Client::eFXSurfacePlain);
+        ASSERT_TRUE(l != 0);
+        Layer* layer = static_cast<Layer*>(l.get());
+        if (c.posted)
+            ASSERT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(64, kRed), 8, 8));
         layer->setPosition(c.x, c.y);
         layer->setSize(c.w, c.h);
         layer->setHidden(c.hidden);
-        EXPECT_TRUE(layer->getVisibleBounds().isEmpty()) << c.what << ": before composition";
+        layer->setAlpha(c.alpha);
+        EXPECT_TRUE(layer->visibleRegion.isEmpty()) << "before composition";
         flinger->composeNow();
-        EXPECT_TRUE(layer->getVisibleBounds() == c.expected) << c.what;
-        client->destroySurface(layer->getSurfaceBinder());
-        made.pop_back();
+        // Composed on this thread: the region may be read here.
+        EXPECT_TRUE(layer->visibleRegion.getBounds() == c.expected);
+        HWComposer::RecordingLayer hwc;
+        EXPECT_EQ(c.drawn, hw->getHwcLayer(l, &hwc));
+        client->destroySurface(l->getSurfaceBinder().promote());
     }
 }
 
@@ -129,15 +167,102 @@ TEST_F(CompositionTest, OpaqueLayerAboveHidesTheOneBelow)
     below->setSize(100, 100);
     above->setSize(100, 100);
     flinger->composeNow();
-    EXPECT_TRUE(below->getVisibleBounds().isEmpty());
-    EXPECT_TRUE(above->getVisibleBounds() == android::Rect(0, 0, 100, 100));
+    EXPECT_TRUE(below->visibleRegion.isEmpty());
+    EXPECT_TRUE(above->visibleRegion.getBounds() == android::Rect(0, 0, 100, 100));
 
-    HWComposer::HWCLayerInterface hwc;
+    HWComposer::RecordingLayer hwc;
     EXPECT_FALSE(hw->getHwcLayer(below, &hwc));
     ASSERT_TRUE(hw->getHwcLayer(above, &hwc));
     ASSERT_FALSE(hwc.calls().empty());
     EXPECT_EQ("setDefaultState", hwc.calls().front()); // setGeometry, then setPerFrameData
     EXPECT_EQ("setBuffer", hwc.calls().back());
+}
+
+// With a composer, the work list is rebuilt, and setGeometry called, only
+// when the geometry changed: a transaction or new visible regions (a first
+// buffer, a new size, a turned display). setPerFrameData comes every frame.
+TEST_F(CompositionTest, GeometryOnlyWhenItChangesPerFrameDataEveryFrame)
+{
+    sp<Layer> layer = plain(8, 8, kRed);
+    layer->setSize(100, 100);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool geometry;
+    } steps[] = {
+            {"first frame", [] {}, true},
+            {"nothing changed", [] {}, false},
+            {"a new buffer of the same size",
+             [&] {
+                 ASSERT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(64, kBlue), 8, 8));
+             },
+             false},
+            {"moved", [&] { layer->setPosition(5, 5); }, true},
+            {"moved to where it is", [&] { layer->setPosition(5, 5); }, false},
+            {"a new buffer size",
+             [&] {
+                 ASSERT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(16, kBlue), 4, 4));
+             },
+             true},
+            {"display turned", [&] { ASSERT_EQ(NO_ERROR, hw->setOrientation(Transform::ROT_90)); },
+             true},
+            {"another layer", [&] { plain(4, 4, kGreen); }, true},
+            {"nothing again", [] {}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        flinger->composeNow();
+        HWComposer::RecordingLayer hwc;
+        ASSERT_TRUE(hw->getHwcLayer(layer, &hwc));
+        const std::vector<std::string>& calls = hwc.calls();
+        EXPECT_EQ(step.geometry, std::count(calls.begin(), calls.end(), "setDefaultState") == 1);
+        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "setPerFrameDefaultState"));
+    }
+}
+
+// A composer layer starts skipped (its default state); Layer::setGeometry
+// clears skip and sets it again for a layer that fades.
+TEST_F(CompositionTest, SkipIsTheDefaultAndSetForAFadingLayer)
+{
+    const struct {
+        const char* what;
+        uint8_t alpha;
+        bool skip;
+    } cases[] = {{"opaque", 255, false}, {"fading", 128, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWComposer::RecordingLayer fresh;
+        EXPECT_TRUE(fresh.getSkip());
+        sp<Layer> layer = plain(8, 8, kRed, PIXEL_FORMAT_RGBX_8888);
+        layer->setSize(50, 50);
+        layer->setAlpha(c.alpha);
+        flinger->composeNow();
+        HWComposer::RecordingLayer hwc;
+        ASSERT_TRUE(hw->getHwcLayer(layer, &hwc));
+        EXPECT_EQ(c.skip, hwc.getSkip());
+        client->destroySurface(layer->getSurfaceBinder().promote());
+        made.pop_back();
+    }
+}
+
+// The display state's orientation codes beside the transform's flags.
+TEST_F(CompositionTest, OrientationCodesAndTransformFlags)
+{
+    const struct {
+        uint32_t flags;
+        int code;
+    } cases[] = {{Transform::ROT_0, 0},
+                 {Transform::ROT_90, 1},
+                 {Transform::ROT_180, 2},
+                 {Transform::ROT_270, 3}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(NO_ERROR, hw->setOrientation(c.flags));
+        flinger->composeNow();
+        EXPECT_EQ(c.code, hw->getOrientation());
+        EXPECT_EQ(c.flags, hw->getTransform().getOrientation());
+    }
+    EXPECT_EQ(BAD_VALUE, hw->setOrientation(1));
 }
 
 // As on the phone, a layer's buffer reaches its texture only when the
@@ -220,13 +345,13 @@ TEST_F(CompositionTest, RotationTurnsLayersIntoThePanelsFrame)
 
         EXPECT_EQ(480, hw->getWidth());
         EXPECT_EQ(800, hw->getHeight());
-        EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(0, 0, 480, 800));
+        EXPECT_TRUE(layer->visibleRegion.getBounds() == android::Rect(0, 0, w, h));
         Image image(hw->getSurface());
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 400, 240, 400}, c.panel.topLeft));
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 400, 240, 400}, c.panel.topRight));
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 0, 240, 400}, c.panel.bottomLeft));
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 0, 240, 400}, c.panel.bottomRight));
-        client->destroySurface(layer->getSurfaceBinder());
+        client->destroySurface(layer->getSurfaceBinder().promote());
         made.pop_back();
     }
 }
@@ -239,11 +364,14 @@ TEST_F(CompositionTest, AnOffsetLayerTurnsAboutThePanel)
     layer->setPosition(10, 20);
     layer->setSize(100, 50);
     flinger->composeNow();
-    EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(10, 20, 110, 70));
+    EXPECT_TRUE(layer->visibleRegion.getBounds() == android::Rect(10, 20, 110, 70));
     ASSERT_EQ(NO_ERROR, hw->setOrientation(Transform::ROT_90));
     flinger->composeNow();
     EXPECT_EQ(uint32_t(Transform::ROT_90), hw->getTransform().getOrientation());
-    EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(480 - 70, 10, 480 - 20, 110));
+    // The region stays in layer-stack space; the display turns it.
+    EXPECT_TRUE(layer->visibleRegion.getBounds() == android::Rect(10, 20, 110, 70));
+    EXPECT_TRUE(hw->getTransform().transform(layer->visibleRegion).getBounds() ==
+                android::Rect(480 - 70, 10, 480 - 20, 110));
 }
 
 // A relayout gives the layer and its buffers the new size; the next frame
@@ -260,7 +388,7 @@ TEST_F(CompositionTest, ResizeTakesTheNewSizeForLayerAndBuffers)
     EXPECT_EQ(100u, layer->getBufferHeight());
     ASSERT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(240 * 100, kGreen), 240, 100));
     flinger->composeNow();
-    EXPECT_TRUE(layer->getVisibleBounds() == android::Rect(0, 0, 240, 100));
+    EXPECT_TRUE(layer->visibleRegion.getBounds() == android::Rect(0, 0, 240, 100));
     Image image(hw->getSurface());
     EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 700, 240, 100}, kGreen));
     EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 0, 240, 700}, kBlack));

@@ -28,8 +28,14 @@ TEST(CompositionThreadTest, FramesOnTheCompositionThreadWhileOthersPostAndRead)
     std::atomic<bool> stop(false);
     std::thread reader([&] {
         while (!stop.load()) {
-            const android::Rect b = layer->getVisibleBounds();
-            EXPECT_TRUE(b.isEmpty() || b == android::Rect(0, 0, 64, 32));
+            // The work list, under the display's lock; the visible region
+            // itself is the composition thread's alone.
+            HWComposer::RecordingLayer hwc;
+            // An entry of a list being rebuilt has no frame yet.
+            if (hw->getHwcLayer(layer, &hwc))
+                EXPECT_TRUE(hwc.getFrame().isEmpty() ||
+                            hwc.getFrame() == android::Rect(0, 0, 64, 32));
+            flinger->framesComposed();
             std::this_thread::yield();
         }
     });
@@ -45,7 +51,7 @@ TEST(CompositionThreadTest, FramesOnTheCompositionThreadWhileOthersPostAndRead)
     EXPECT_GE(flinger->framesComposed(), 30u);
 
     flinger->stopCompositionThread();
-    client->destroySurface(l->getSurfaceBinder());
+    client->destroySurface(l->getSurfaceBinder().promote());
     l.clear();
     layer.clear();
     // Synchronous frames again once the thread has gone.

@@ -315,6 +315,7 @@ TEST(RegistryTest, VisibleMeansVisibleBoundsWithPositiveWidthAndHeight)
         SCOPED_TRACE(c.name);
         Harness h;
         TestSurface s = h.createSurface(64, 64);
+        ASSERT_TRUE(Harness::fill(s, 0xFF0000FFu));
         Harness::place(s, c.x, c.y, c.w, c.h);
         Harness::show(s, c.shown);
         h.compose();
@@ -328,6 +329,7 @@ TEST(RegistryTest, CoveredSwitchedOffAndDestroyedLayers)
 {
     Harness h;
     TestSurface s = h.createSurface(64, 64);
+    ASSERT_TRUE(Harness::fill(s, 0xFF0000FFu));
     EXPECT_FALSE(h.flinger()->isS3DLayerVisible_l());
 
     // A sticky layer that is switched off still counts.

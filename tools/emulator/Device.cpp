@@ -148,7 +148,7 @@ int64_t Device::createSurface(int width, int height)
 void Device::control(uint32_t code, const Surface& s, int32_t on, int32_t type, int32_t swap)
 {
     Parcel data, reply;
-    writeStereoConfig(&data, s.layer->getSurfaceBinder(), on, type, swap);
+    writeStereoConfig(&data, s.layer->getSurfaceBinder().promote(), on, type, swap);
     sp<IBinder> composer = mFlinger;
     composer->transact(code, data, &reply);
 }
@@ -174,7 +174,7 @@ void Device::releaseSurface(int64_t surface)
     sp<LayerBaseClient> layer = it->second.layer;
     mSurfaces.erase(it);
     if (mClient != 0)
-        mClient->destroySurface(layer->getSurfaceBinder());
+        mClient->destroySurface(layer->getSurfaceBinder().promote());
     if (mSurfaces.empty())
         mAppBuffer = Picture();
 }
@@ -184,7 +184,7 @@ void Device::killApplication()
     // The process's binder death takes its connection and every surface
     // with it; nobody switches stereo off.
     for (auto& entry : mSurfaces)
-        mClient->destroySurface(entry.second.layer->getSurfaceBinder());
+        mClient->destroySurface(entry.second.layer->getSurfaceBinder().promote());
     mSurfaces.clear();
     mClient.clear();
     mAppBuffer = Picture();
@@ -210,7 +210,7 @@ void Device::setCovered(bool covered)
 {
     if (!covered) {
         if (mCover != 0 && mSystemClient != 0)
-            mSystemClient->destroySurface(mCover->getSurfaceBinder());
+            mSystemClient->destroySurface(mCover->getSurfaceBinder().promote());
         mCover.clear();
         return;
     }

@@ -11,7 +11,7 @@
 #include "Words.h"
 
 #include <DisplayDevice.h>
-#include <LayerBaseClient.h>
+#include <LayerBase.h>
 #include <SLyrSurfaceFlinger.h>
 
 #include <map>

@@ -2,6 +2,7 @@
 #include <binder/ProcessState.h>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -88,6 +89,8 @@ size_t ProcessState::threadPoolMaxThreadCount() const
 
 IPCThreadState::IPCThreadState()
     : mProcess(ProcessState::self())
+    , mCallingPid(getpid())
+    , mCallingUid(getuid())
 {
 }
 

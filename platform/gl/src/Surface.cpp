@@ -35,7 +35,8 @@ constexpr float kSubPixelOffset = 1.0f / 32.0f;
 struct SharedDisplay {
     std::mutex lock;
     EGLDisplay display = EGL_NO_DISPLAY;
-    EGLConfig config = nullptr;
+    EGLConfig config = nullptr;      // 8 stencil bits
+    EGLConfig stockConfig = nullptr; // none
     // Every display's context shares this one's objects, as the platform's
     // displays share one GL context: a buffer made while composing one
     // display is valid on the others.
@@ -48,7 +49,43 @@ SharedDisplay& shared()
     return *s;
 }
 
-EGLDisplay acquireDisplay(EGLConfig* config, EGLContext* shareRoot)
+// The first configuration with RGBA8 and exactly stencilBits of stencil.
+EGLConfig chooseConfig(EGLDisplay dpy, int stencilBits)
+{
+    const EGLint attribs[] = {
+            EGL_SURFACE_TYPE,
+            EGL_PBUFFER_BIT,
+            EGL_RENDERABLE_TYPE,
+            EGL_OPENGL_ES_BIT,
+            EGL_RED_SIZE,
+            8,
+            EGL_GREEN_SIZE,
+            8,
+            EGL_BLUE_SIZE,
+            8,
+            EGL_ALPHA_SIZE,
+            8,
+            EGL_STENCIL_SIZE,
+            stencilBits,
+            EGL_NONE,
+    };
+    EGLint count = 0;
+    if (!eglChooseConfig(dpy, attribs, nullptr, 0, &count) || count < 1)
+        fail("eglChooseConfig(RGBA8, pbuffer, ES 1)");
+    std::vector<EGLConfig> configs(static_cast<size_t>(count));
+    if (!eglChooseConfig(dpy, attribs, configs.data(), count, &count))
+        fail("eglChooseConfig(RGBA8, pbuffer, ES 1)");
+    for (EGLint i = 0; i < count; ++i) {
+        EGLint stencil = -1;
+        if (eglGetConfigAttrib(dpy, configs[size_t(i)], EGL_STENCIL_SIZE, &stencil) &&
+            stencil == stencilBits)
+            return configs[size_t(i)];
+    }
+    std::fprintf(stderr, "hostgl: no RGBA8 configuration with %d stencil bits\n", stencilBits);
+    std::abort();
+}
+
+EGLDisplay acquireDisplay(int stencilBits, EGLConfig* config, EGLContext* shareRoot)
 {
     SharedDisplay& s = shared();
     std::lock_guard<std::mutex> l(s.lock);
@@ -62,27 +99,10 @@ EGLDisplay acquireDisplay(EGLConfig* config, EGLContext* shareRoot)
             fail("eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA)");
         if (!eglInitialize(s.display, nullptr, nullptr))
             fail("eglInitialize");
-        const EGLint attribs[] = {
-                EGL_SURFACE_TYPE,
-                EGL_PBUFFER_BIT,
-                EGL_RENDERABLE_TYPE,
-                EGL_OPENGL_ES_BIT,
-                EGL_RED_SIZE,
-                8,
-                EGL_GREEN_SIZE,
-                8,
-                EGL_BLUE_SIZE,
-                8,
-                EGL_ALPHA_SIZE,
-                8,
-                EGL_STENCIL_SIZE,
-                8,
-                EGL_NONE,
-        };
-        EGLint count = 0;
-        if (!eglChooseConfig(s.display, attribs, &s.config, 1, &count) || count < 1)
-            fail("eglChooseConfig(RGBA8, stencil 8, pbuffer, ES 1)");
+        s.config = chooseConfig(s.display, 8);
     }
+    if (stencilBits == 0 && s.stockConfig == nullptr)
+        s.stockConfig = chooseConfig(s.display, 0);
     if (s.shareRoot == EGL_NO_CONTEXT) {
         if (!eglBindAPI(EGL_OPENGL_ES_API))
             fail("eglBindAPI(EGL_OPENGL_ES_API)");
@@ -91,7 +111,7 @@ EGLDisplay acquireDisplay(EGLConfig* config, EGLContext* shareRoot)
         if (s.shareRoot == EGL_NO_CONTEXT)
             fail("eglCreateContext(ES 1, share root)");
     }
-    *config = s.config;
+    *config = stencilBits == 0 ? s.stockConfig : s.config;
     *shareRoot = s.shareRoot;
     return s.display;
 }
@@ -138,19 +158,23 @@ private:
     bool mSwitched;
 };
 
-Surface::Surface(int width, int height)
+Surface::Surface(int width, int height, int stencilBits)
     : mWidth(width)
     , mHeight(height)
     , mSurface(EGL_NO_SURFACE)
     , mContext(EGL_NO_CONTEXT)
 {
+    if (stencilBits != 0 && stencilBits != 8) {
+        std::fprintf(stderr, "hostgl: %d stencil bits: 8 or 0 only\n", stencilBits);
+        std::abort();
+    }
     if (width <= 0 || height <= 0) {
         std::fprintf(stderr, "hostgl: surface size %dx%d is not positive\n", width, height);
         std::abort();
     }
     EGLConfig config = nullptr;
     EGLContext shareRoot = EGL_NO_CONTEXT;
-    EGLDisplay dpy = acquireDisplay(&config, &shareRoot);
+    EGLDisplay dpy = acquireDisplay(stencilBits, &config, &shareRoot);
     const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     mSurface = eglCreatePbufferSurface(dpy, config, size);
     if (mSurface == EGL_NO_SURFACE)

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native services/surfaceflinger/Client.h.
 #ifndef ANDROID_SF_CLIENT_H
 #define ANDROID_SF_CLIENT_H
 
@@ -33,7 +34,9 @@ public:
     explicit Client(const sp<SurfaceFlinger>& flinger);
 
     // A new surface; ordinary ones go through the compositor's
-    // createNormalLayer. Null on failure, with the reason in *err.
+    // createNormalLayer. Null on failure, with the reason in *err. The
+    // client holds the surface's binder, as an application's process does,
+    // until destroySurface.
     sp<LayerBaseClient> createSurface(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags,
                                       status_t* err = NULL);
     // Removes the surface from the compositor; the layer goes when its last
@@ -48,7 +51,11 @@ protected:
 private:
     const sp<SurfaceFlinger> mFlinger;
     mutable Mutex mLock;
-    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient> > mLayers GUARDED_BY(mLock);
+    struct Surface {
+        sp<IBinder> binder;
+        wp<LayerBaseClient> layer;
+    };
+    DefaultKeyedVector<wp<IBinder>, Surface> mLayers GUARDED_BY(mLock);
 };
 
 } // namespace android

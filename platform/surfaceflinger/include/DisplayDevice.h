@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native services/surfaceflinger/DisplayDevice.h.
 #ifndef ANDROID_DISPLAY_DEVICE_H
 #define ANDROID_DISPLAY_DEVICE_H
 
@@ -10,6 +11,7 @@
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
 
+#include <hardware/hwcomposer_defs.h>
 #include <ui/Rect.h>
 
 #include "DisplayHardware/HWComposer.h"
@@ -23,31 +25,53 @@ namespace android {
 
 class LayerBase;
 
-// One display: its GL surface (colour and stencil), its rotation and, after
-// each composition, what the layers set on their composer interfaces.
-class DisplayDevice : public RefBase {
+// One display: its GL surface (colour, and stencil unless the stock EGL
+// configuration is asked for), its rotation and its visible layers.
+class DisplayDevice : public LightRefBase<DisplayDevice> {
 public:
-    DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32_t layerStack = 0);
+    enum DisplayType {
+        DISPLAY_ID_INVALID = -1,
+        DISPLAY_PRIMARY = HWC_DISPLAY_PRIMARY,
+        DISPLAY_EXTERNAL = HWC_DISPLAY_EXTERNAL,
+        NUM_DISPLAY_TYPES = HWC_NUM_DISPLAY_TYPES,
+        DISPLAY_VIRTUAL = HWC_NUM_DISPLAY_TYPES
+    };
 
-    int32_t getDisplayId() const { return mId; }
+    // Host: display 0 is the primary, the others external; stencilBits 8
+    // (the patched EGL configuration) or 0 (the stock one).
+    DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32_t layerStack,
+                  int stencilBits);
+    ~DisplayDevice();
+
     // The panel's native size, whatever the rotation: GL rows and columns
     // are the panel's own.
     int getWidth() const { return mWidth; }
     int getHeight() const { return mHeight; }
     Rect getBounds() const { return Rect(mWidth, mHeight); }
+    Rect bounds() const { return getBounds(); }
     uint32_t getLayerStack() const { return mLayerStack; }
+    int32_t getDisplayType() const { return mType; }
+    int32_t getHwcDisplayId() const { return mType; }
 
-    // The rotation the current composition runs with; composition thread.
+    // ---- composition thread (the platform's main thread) ----
+    // The display state's orientation code: 0, 1, 2, 3 for 0, 90, 180 and
+    // 270 degrees.
+    int getOrientation() const { return mOrientation; }
+    // The rotation into the panel's frame; getOrientation() of it gives the
+    // flags 0, 4, 3 or 7.
     const Transform& getTransform() const { return mTransform; }
-    // Any thread: 0, 4, 3 or 7 (0, 90, 180, 270 degrees); the next
-    // composition takes it over. BAD_VALUE for other codes.
-    status_t setOrientation(uint32_t orientation);
+    // In screen space; the bounds unless setViewport said otherwise.
+    const Rect& getViewport() const { return mViewport; }
 
-    // Composition always turns layers by the rotation into the panel's
-    // frame. A point or rectangle of the (rotated) display in the panel's
-    // frame, for the current composition; composition thread.
-    void toPanel(float out[2], float x, float y) const;
-    Rect toPanel(const Rect& r) const;
+    // ---- host: what the window manager and the tests do; any thread ----
+    int32_t getDisplayId() const { return mId; }
+    // Transform flags 0, 4, 3 or 7 (0, 90, 180, 270 degrees), taken over by
+    // the next composition. BAD_VALUE for other values.
+    status_t setOrientation(uint32_t orientation);
+    // A viewport smaller than the bounds, as an external display letterboxes
+    // a picture: the platform then scissors to it. Only the scissor is
+    // played; the host does not scale the layer stack into it.
+    void setViewport(const Rect& viewport);
 
     // Colour read back after composition, 0xAABBGGRR words, row 0 the GL
     // bottom row. Waits for a composition of this display in progress.
@@ -56,30 +80,28 @@ public:
     // The surface itself, for probes; read it only while nothing composes.
     const hostgl::Surface& getSurface() const { return *mSurface; }
 
-    // The composer interface a layer filled in the last composition; false
-    // when the layer was not composed on this display.
-    bool getHwcLayer(const sp<LayerBase>& layer, HWComposer::HWCLayerInterface* out) const;
-
-protected:
-    virtual ~DisplayDevice();
+    // The work list entry of a layer as the last composition left it; false
+    // when the layer was not in this display's list.
+    bool getHwcLayer(const sp<LayerBase>& layer, HWComposer::RecordingLayer* out) const;
 
 private:
     friend class SurfaceFlinger;
 
     struct HwcRecord {
         wp<LayerBase> layer;
-        HWComposer::HWCLayerInterface hwc;
+        HWComposer::RecordingLayer hwc;
     };
-
-    // Composition thread, with mSurfaceLock held.
-    void beginComposition();
-    void endComposition();
-    void setHwcLayers(const std::vector<HwcRecord>& records);
 
     DisplayDevice(const DisplayDevice&);
     DisplayDevice& operator=(const DisplayDevice&);
 
+    // Composition thread. True when the orientation or viewport changed.
+    bool takePendingState();
+    void makeCurrent() const;
+    void endComposition() const;
+
     const int32_t mId;
+    const int32_t mType;
     const int mWidth;
     const int mHeight;
     const uint32_t mLayerStack;
@@ -87,10 +109,20 @@ private:
 
     // Held while the display is composed and while its pixels are read.
     mutable Mutex mSurfaceLock;
+
+    // Composition thread only.
+    int mOrientation;
     Transform mTransform;
+    Rect mViewport;
 
     mutable Mutex mPendingLock;
     uint32_t mPendingOrientation GUARDED_BY(mPendingLock);
+    Rect mPendingViewport GUARDED_BY(mPendingLock);
+    bool mPendingViewportSet GUARDED_BY(mPendingLock);
+    // The layers drawn on this display, bottom first, each with its work
+    // list entry: rebuilt when visible regions are recomputed (which also
+    // rebuilds the work list). Host: held weakly, where the platform's
+    // drawing state keeps a removed layer until the next composition.
     std::vector<HwcRecord> mHwcLayers GUARDED_BY(mPendingLock);
 };
 

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native services/surfaceflinger/Layer.h.
 #ifndef ANDROID_LAYER_H
 #define ANDROID_LAYER_H
 
@@ -11,7 +12,7 @@
 #include <utils/Errors.h>
 #include <utils/Mutex.h>
 
-#include "LayerBaseClient.h"
+#include "LayerBase.h"
 
 namespace android {
 
@@ -23,19 +24,30 @@ namespace android {
 class Layer : public LayerBaseClient {
 public:
     Layer(SurfaceFlinger* flinger, const sp<Client>& client);
+    virtual ~Layer();
+
+    virtual const char* getTypeId() const { return "Layer"; }
 
     // Sets up the buffers: 0, or a negative error number.
-    status_t setBuffers(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags);
+    status_t setBuffers(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags = 0);
 
     virtual void setGeometry(const sp<const DisplayDevice>& hw,
                              HWComposer::HWCLayerInterface& layer);
     virtual void setPerFrameData(const sp<const DisplayDevice>& hw,
                                  HWComposer::HWCLayerInterface& layer);
-    // True once a buffer is there and either the surface was created opaque
-    // or its format has no alpha.
+    // Binds the buffer as the current texture, with its filtering and a
+    // texture matrix that turns the buffer's top row up, then draws with
+    // drawWithOpenGL. Before the first buffer it draws nothing.
+    virtual void onDraw(const sp<const DisplayDevice>& hw, const Region& clip) const;
+    // Takes over a newly posted buffer; visible regions are recomputed for
+    // the first buffer and when its size or opacity changes.
+    virtual Region latchBuffer(bool& recomputeVisibleRegions);
+    // False before the first buffer; then whether the surface was created
+    // opaque or its format has no alpha.
     virtual bool isOpaque() const;
-    virtual const char* getTypeId() const { return "Layer"; }
-    virtual void latchState();
+    // Only with a buffer.
+    virtual bool isVisible() const;
+    virtual sp<Layer> getLayer() const { return const_cast<Layer*>(this); }
 
     // A relayout of the window: the layer and its buffers take the new size
     // (a full-screen window when the display turns); the client then posts
@@ -50,12 +62,6 @@ public:
     PixelFormat getFormat() const;
     uint32_t getBufferWidth() const;
     uint32_t getBufferHeight() const;
-
-protected:
-    virtual ~Layer();
-    // Binds the buffer as the current texture, with its filtering and a
-    // texture matrix that turns the buffer's top row up, then draws.
-    virtual void onDraw(const sp<const DisplayDevice>& hw, const Region& clip) const;
 
 private:
     struct Buffer {

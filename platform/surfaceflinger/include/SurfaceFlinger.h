@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native services/surfaceflinger/SurfaceFlinger.h.
 #ifndef ANDROID_SURFACE_FLINGER_H
 #define ANDROID_SURFACE_FLINGER_H
 
@@ -21,9 +22,9 @@
 
 #include "Client.h"
 #include "DisplayDevice.h"
+#include "DisplayHardware/HWComposer.h"
 #include "Layer.h"
 #include "LayerBase.h"
-#include "LayerBaseClient.h"
 
 namespace android {
 
@@ -39,31 +40,30 @@ namespace android {
 // been called; by default a compositor starts without thread or display, so
 // that a test composes synchronously with composeNow().
 //
-// Composition of one frame: take over every layer's current state, then for
-// each display compute the visible regions (and publish their bounds), let
-// each visible layer fill a composer interface (setGeometry,
-// setPerFrameData), and draw with doComposeSurfaces.
+// Composition of one frame, in the platform's order: take over every
+// layer's current state (doTransaction) and newest buffer (latchBuffer);
+// when that or the displays changed what can be visible, recompute each
+// display's visible regions (setVisibleRegion on every layer of its layer
+// stack, in layer-stack space) and rebuild its work list, calling
+// setGeometry; call setPerFrameData on every entry; then draw each display
+// with doComposeSurfaces.
 class SurfaceFlinger : public BinderService<SurfaceFlinger>,
                        public BnSurfaceComposer,
                        private IBinder::DeathRecipient,
-                       private Thread {
+                       private Thread,
+                       private HWComposer::EventHandler {
 public:
     static char const* getServiceName() { return "SurfaceFlinger"; }
 
     SurfaceFlinger();
 
-    // ---- ISurfaceComposer ----
-    virtual void bootFinished();
-    virtual status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply,
-                                uint32_t flags = 0);
+    // The primary display; on the composition thread, or with mStateLock
+    // held. Null before the host added a display.
+    sp<const DisplayDevice> getDefaultDisplayDevice() const;
 
-    // ---- hooks a compositor may override; callable as base operations ----
-    // Makes the layer of an ordinary surface; format may be rewritten.
-    virtual sp<Layer> createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
-                                        uint32_t flags, PixelFormat& format);
-    // Draws the display's visible layers; the display's context is current,
-    // the vertex array enabled.
-    virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
+    // A layer's texture, deleted at the next composition, when a context is
+    // current; any thread, any locks.
+    void deleteTextureAsync(GLuint texture);
 
     // ---- host: what the phone's system process and window manager do ----
     // How compositors constructed from now on start. As the platform's (the
@@ -73,9 +73,12 @@ public:
     static void startAsThePlatform(uint32_t primaryWidth, uint32_t primaryHeight);
     static void startSynchronously();
 
-    // A display; ids count from 0 in the order of creation.
+    // A display; ids count from 0 in the order of creation, 0 the primary.
     sp<DisplayDevice> addDisplay(uint32_t width, uint32_t height, uint32_t layerStack = 0);
     sp<DisplayDevice> getDisplay(size_t index) const;
+    // Displays added from now on get the stock 4.2.2 EGL configuration,
+    // without stencil bits, instead of the patched one (8 bits).
+    void useStockEglConfig();
     sp<Client> createConnection();
 
     // Compose one frame now: on the calling thread when no composition
@@ -87,9 +90,6 @@ public:
     status_t startCompositionThread();
     void stopCompositionThread();
     uint64_t framesComposed() const;
-    // A layer's texture, deleted at the next composition, when a context is
-    // current; any thread, any locks.
-    void deleteTextureAsync(uint32_t texture);
 
     bool isBootFinished() const;
     // Nearest (default) or linear texture filtering when layers are drawn.
@@ -99,37 +99,66 @@ public:
     void failNextSetBuffers(status_t err);
 
 protected:
+    // ---- the vendor's hooks: protected (and virtual) where stock 4.2.2
+    // has them private ----
     virtual ~SurfaceFlinger();
-    // The compositor process holds a GL context for its whole life: the
-    // first display's is made current here, so that a subclass's destructor
-    // can delete its GL objects; the base's destructor releases it.
-    virtual void onLastStrongRef(const void* id);
+    // The permission checks of the privileged codes and the denial of
+    // unknown codes to callers without the hardware-test permission.
+    virtual status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags);
+    virtual void bootFinished();
+    // Makes the layer of an ordinary surface; format may be rewritten.
+    virtual sp<Layer> createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
+                                        uint32_t flags, PixelFormat& format);
+    // Draws the display's visible layers, each clipped to dirty and to its
+    // visible region turned into screen space; the display's context is
+    // current, the vertex array enabled. Leaves the scissor test disabled.
+    virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
 
-    // Surface binder -> layer; an absent key gives a null reference.
+    // Guards the layer map (and, on the host, the compositor's lists).
     mutable Mutex mStateLock;
-    DefaultKeyedVector<wp<IBinder>, wp<LayerBaseClient> > mLayerMap GUARDED_BY(mStateLock);
+    // Surface binder -> layer, filled when a layer's surface is made and
+    // emptied when the layer is removed; an absent key gives null.
+    DefaultKeyedVector<wp<IBinder>, wp<Layer> > mLayerMap GUARDED_BY(mStateLock);
+
+    // Host: the compositor process holds a GL context for its whole life:
+    // the first display's is made current here, so that a subclass's
+    // destructor can delete its GL objects; the base's destructor releases it.
+    virtual void onLastStrongRef(const void* id);
 
 private:
     friend class Client;
     friend class Layer;
 
     sp<LayerBaseClient> createLayer(const sp<Client>& client, uint32_t w, uint32_t h,
-                                    PixelFormat format, uint32_t flags, status_t* err);
+                                    PixelFormat format, uint32_t flags, status_t* err,
+                                    sp<IBinder>* surface);
     sp<Layer> createPlainLayer(const sp<Client>& client, uint32_t w, uint32_t h, uint32_t flags,
                                PixelFormat& format);
     status_t removeLayer(const sp<IBinder>& surface);
     status_t takeSetBuffersFailure();
 
     void composeFrame();
-    void composeDisplay(const sp<DisplayDevice>& hw, const std::vector<sp<LayerBase> >& layers);
+    void rebuildLayerStacks(const std::vector<sp<LayerBase> >& layers,
+                            const std::vector<sp<DisplayDevice> >& displays);
+    void setUpHWComposer(const std::vector<sp<DisplayDevice> >& displays, bool geometry);
+    void doDisplayComposition(const sp<DisplayDevice>& hw);
 
     virtual void binderDied(const wp<IBinder>& who);
     virtual bool threadLoop();
     virtual status_t readyToRun();
     virtual void onFirstRef();
+    virtual void onVSyncReceived(int type, nsecs_t timestamp);
+    virtual void onHotplugReceived(int disp, bool connected);
 
     std::vector<sp<LayerBase> > mLayers GUARDED_BY(mStateLock);
     std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
+    // The displays as the composition thread sees them: written by it with
+    // mStateLock held, read by it without (or by anyone with the lock).
+    std::vector<sp<DisplayDevice> > mDrawingDisplays;
+    // Set with mStateLock held when layers or displays come or go; taken
+    // over by the composition.
+    bool mLayersChanged GUARDED_BY(mStateLock);
+    int mStencilBits GUARDED_BY(mStateLock);
     // The display made current for destruction, if any.
     sp<DisplayDevice> mDestroyingOn;
     uint32_t mNextZ GUARDED_BY(mStateLock);
@@ -139,6 +168,9 @@ private:
 
     // Serialises compositions; never held by anything that waits for one.
     Mutex mComposeLock;
+    // Composition thread, under mComposeLock.
+    bool mVisibleRegionsDirty;
+    bool mHwWorkListDirty;
 
     mutable Mutex mFrameLock;
     Condition mFrameCondition;

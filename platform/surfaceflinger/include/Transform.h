@@ -1,9 +1,13 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native services/surfaceflinger/Transform.h.
 #ifndef ANDROID_TRANSFORM_H
 #define ANDROID_TRANSFORM_H
 
 #include <stdint.h>
 
 #include <utils/Errors.h>
+
+#include <ui/Rect.h>
+#include <ui/Region.h>
 
 namespace android {
 
@@ -45,13 +49,13 @@ public:
         return NO_ERROR;
     }
     // The same, turning into a panel of w x h.
-    status_t set(uint32_t orientation, int w, int h)
+    status_t set(uint32_t orientation, float w, float h)
     {
         if (orientation > 7)
             return BAD_VALUE;
         mOrientation = orientation;
-        mWidth = w;
-        mHeight = h;
+        mWidth = int(w);
+        mHeight = int(h);
         return NO_ERROR;
     }
     uint32_t getOrientation() const { return mOrientation; }
@@ -71,6 +75,26 @@ public:
             py = float(mHeight) - py;
         out[0] = px;
         out[1] = py;
+    }
+
+    // A rectangle's bounding box turned, exact for quarter turns; an empty
+    // rectangle stays empty.
+    Rect transform(const Rect& r) const
+    {
+        if (r.isEmpty())
+            return Rect();
+        float a[2], b[2];
+        transform(a, float(r.left), float(r.top));
+        transform(b, float(r.right), float(r.bottom));
+        return Rect(int32_t(a[0] < b[0] ? a[0] : b[0]), int32_t(a[1] < b[1] ? a[1] : b[1]),
+                    int32_t(a[0] < b[0] ? b[0] : a[0]), int32_t(a[1] < b[1] ? b[1] : a[1]));
+    }
+    Region transform(const Region& reg) const
+    {
+        Region out;
+        for (size_t i = 0; i < reg.rectCount(); ++i)
+            out.orSelf(transform(reg.rectAt(i)));
+        return out;
     }
 
 private:

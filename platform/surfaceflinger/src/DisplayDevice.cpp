@@ -6,14 +6,39 @@
 
 namespace android {
 
-DisplayDevice::DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32_t layerStack)
+namespace {
+
+// The display state's orientation code for transform flags.
+int orientationCode(uint32_t flags)
+{
+    switch (flags) {
+    case Transform::ROT_90:
+        return 1;
+    case Transform::ROT_180:
+        return 2;
+    case Transform::ROT_270:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+DisplayDevice::DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32_t layerStack,
+                             int stencilBits)
     : mId(id)
+    , mType(id == 0 ? DISPLAY_PRIMARY : DISPLAY_EXTERNAL)
     , mWidth(int(width))
     , mHeight(int(height))
     , mLayerStack(layerStack)
-    , mSurface(new hostgl::Surface(int(width), int(height)))
+    , mSurface(new hostgl::Surface(int(width), int(height), stencilBits))
+    , mOrientation(0)
+    , mViewport(int32_t(width), int32_t(height))
     , mPendingOrientation(Transform::ROT_0)
+    , mPendingViewportSet(false)
 {
+    mTransform.set(Transform::ROT_0, float(width), float(height));
 }
 
 DisplayDevice::~DisplayDevice()
@@ -38,47 +63,42 @@ status_t DisplayDevice::setOrientation(uint32_t orientation)
     return NO_ERROR;
 }
 
-void DisplayDevice::toPanel(float out[2], float x, float y) const
+void DisplayDevice::setViewport(const Rect& viewport)
 {
-    mTransform.transform(out, x, y);
+    Mutex::Autolock _l(mPendingLock);
+    mPendingViewport = viewport;
+    mPendingViewportSet = true;
 }
 
-Rect DisplayDevice::toPanel(const Rect& r) const
+bool DisplayDevice::takePendingState()
 {
-    // Sorting the corners would turn an empty rectangle (a crop that
-    // misses its layer) into a visible one.
-    if (r.isEmpty())
-        return Rect();
-    float a[2], b[2];
-    toPanel(a, float(r.left), float(r.top));
-    toPanel(b, float(r.right), float(r.bottom));
-    return Rect(int32_t(a[0] < b[0] ? a[0] : b[0]), int32_t(a[1] < b[1] ? a[1] : b[1]),
-                int32_t(a[0] < b[0] ? b[0] : a[0]), int32_t(a[1] < b[1] ? b[1] : a[1]));
-}
-
-void DisplayDevice::beginComposition()
-{
+    uint32_t orientation;
+    Rect viewport(mViewport);
     {
         Mutex::Autolock _l(mPendingLock);
-        mTransform.set(mPendingOrientation, mWidth, mHeight);
+        orientation = mPendingOrientation;
+        if (mPendingViewportSet)
+            viewport = mPendingViewport;
     }
+    const bool changed = orientation != mTransform.getOrientation() || viewport != mViewport;
+    mTransform.set(orientation, float(mWidth), float(mHeight));
+    mOrientation = orientationCode(orientation);
+    mViewport = viewport;
+    return changed;
+}
+
+void DisplayDevice::makeCurrent() const
+{
     mSurface->makeCurrent();
 }
 
-void DisplayDevice::endComposition()
+void DisplayDevice::endComposition() const
 {
     glFinish();
     mSurface->releaseCurrent();
 }
 
-void DisplayDevice::setHwcLayers(const std::vector<HwcRecord>& records)
-{
-    Mutex::Autolock _l(mPendingLock);
-    mHwcLayers = records;
-}
-
-bool DisplayDevice::getHwcLayer(const sp<LayerBase>& layer,
-                                HWComposer::HWCLayerInterface* out) const
+bool DisplayDevice::getHwcLayer(const sp<LayerBase>& layer, HWComposer::RecordingLayer* out) const
 {
     Mutex::Autolock _l(mPendingLock);
     for (size_t i = 0; i < mHwcLayers.size(); ++i) {

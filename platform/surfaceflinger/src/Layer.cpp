@@ -111,33 +111,57 @@ uint32_t Layer::getBufferHeight() const
     return mHeight;
 }
 
-void Layer::latchState()
+Region Layer::latchBuffer(bool& recomputeVisibleRegions)
 {
-    LayerBase::latchState();
-    Mutex::Autolock _l(mBufferLock);
-    if (mQueuedNew) {
-        mActive.pixels.swap(mQueued.pixels);
-        mActive.width = mQueued.width;
-        mActive.height = mQueued.height;
-        mQueuedNew = false;
-        mTextureStale = true;
+    const bool oldOpacity = isOpaque();
+    const bool hadBuffer = !mActive.pixels.empty();
+    const uint32_t oldWidth = mActive.width;
+    const uint32_t oldHeight = mActive.height;
+    {
+        Mutex::Autolock _l(mBufferLock);
+        if (mQueuedNew) {
+            mActive.pixels.swap(mQueued.pixels);
+            mActive.width = mQueued.width;
+            mActive.height = mQueued.height;
+            mQueuedNew = false;
+            mTextureStale = true;
+        }
+        mActiveOpaque = mOpaqueLayer || !formatHasAlpha(mFormat);
     }
-    mActiveOpaque = mOpaqueLayer || !formatHasAlpha(mFormat);
+    if (!hadBuffer && !mActive.pixels.empty())
+        recomputeVisibleRegions = true; // the first buffer makes the layer visible
+    if (oldWidth != mActive.width || oldHeight != mActive.height)
+        recomputeVisibleRegions = true;
+    if (oldOpacity != isOpaque())
+        recomputeVisibleRegions = true;
+    return Region();
 }
 
 bool Layer::isOpaque() const
 {
+    // No buffer yet: translucent whatever the flags say.
     return !mActive.pixels.empty() && mActiveOpaque;
+}
+
+bool Layer::isVisible() const
+{
+    return LayerBaseClient::isVisible() && !mActive.pixels.empty();
 }
 
 void Layer::setGeometry(const sp<const DisplayDevice>& hw, HWComposer::HWCLayerInterface& layer)
 {
-    LayerBase::setGeometry(hw, layer);
+    LayerBaseClient::setGeometry(hw, layer);
+    // The composer may take the layer, unless it fades or is turned.
+    layer.setSkip(false);
+    if (drawingState().alpha < 0xFF)
+        layer.setSkip(true);
+    layer.setTransform(hw->getTransform().getOrientation());
 }
 
 void Layer::setPerFrameData(const sp<const DisplayDevice>& hw, HWComposer::HWCLayerInterface& layer)
 {
-    LayerBase::setPerFrameData(hw, layer);
+    LayerBaseClient::setPerFrameData(hw, layer);
+    // No buffer yet sets skip.
     layer.setBuffer(mActive.width, mActive.height);
 }
 

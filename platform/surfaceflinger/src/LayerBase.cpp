@@ -1,7 +1,13 @@
 #include "LayerBase.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <binder/Binder.h>
+
+#include "Client.h"
 #include "DisplayDevice.h"
-#include "LayerBaseClient.h"
+#include "Layer.h"
 #include "SurfaceFlinger.h"
 
 namespace android {
@@ -28,61 +34,81 @@ LayerBase::LayerBase(SurfaceFlinger* flinger)
 
 LayerBase::~LayerBase() {}
 
-void LayerBase::initStates(uint32_t w, uint32_t h, bool hidden)
+void LayerBase::initStates(uint32_t w, uint32_t h, uint32_t flags)
 {
     Mutex::Autolock _l(mCurrentLock);
     mCurrentState.active.w = w;
     mCurrentState.active.h = h;
     mCurrentState.active.crop = Rect();
     mCurrentState.alpha = 0xFF;
-    mCurrentState.flags = hidden ? uint8_t(eLayerHidden) : uint8_t(0);
+    mCurrentState.flags = (flags & Client::eHidden) ? uint8_t(eLayerHidden) : uint8_t(0);
 }
 
-void LayerBase::setPosition(int32_t x, int32_t y)
+bool LayerBase::setPosition(int32_t x, int32_t y)
 {
     Mutex::Autolock _l(mCurrentLock);
+    if (mCurrentState.x == x && mCurrentState.y == y)
+        return false;
     mCurrentState.x = x;
     mCurrentState.y = y;
+    return true;
 }
 
-void LayerBase::setSize(uint32_t w, uint32_t h)
+bool LayerBase::setSize(uint32_t w, uint32_t h)
 {
     Mutex::Autolock _l(mCurrentLock);
+    if (mCurrentState.active.w == w && mCurrentState.active.h == h)
+        return false;
     mCurrentState.active.w = w;
     mCurrentState.active.h = h;
+    return true;
 }
 
-void LayerBase::setCrop(const Rect& crop)
+bool LayerBase::setCrop(const Rect& crop)
 {
     Mutex::Autolock _l(mCurrentLock);
+    if (mCurrentState.active.crop == crop)
+        return false;
     mCurrentState.active.crop = crop;
+    return true;
 }
 
-void LayerBase::setAlpha(uint8_t alpha)
+bool LayerBase::setAlpha(uint8_t alpha)
 {
     Mutex::Autolock _l(mCurrentLock);
+    if (mCurrentState.alpha == alpha)
+        return false;
     mCurrentState.alpha = alpha;
+    return true;
 }
 
-void LayerBase::setLayer(uint32_t z)
+bool LayerBase::setLayer(uint32_t z)
 {
     Mutex::Autolock _l(mCurrentLock);
+    if (mCurrentState.z == z)
+        return false;
     mCurrentState.z = z;
+    return true;
 }
 
-void LayerBase::setLayerStack(uint32_t layerStack)
+bool LayerBase::setLayerStack(uint32_t layerStack)
 {
     Mutex::Autolock _l(mCurrentLock);
+    if (mCurrentState.layerStack == layerStack)
+        return false;
     mCurrentState.layerStack = layerStack;
+    return true;
 }
 
-void LayerBase::setHidden(bool hidden)
+bool LayerBase::setHidden(bool hidden)
 {
     Mutex::Autolock _l(mCurrentLock);
-    if (hidden)
-        mCurrentState.flags |= eLayerHidden;
-    else
-        mCurrentState.flags &= uint8_t(~eLayerHidden);
+    const uint8_t flags = hidden ? uint8_t(mCurrentState.flags | eLayerHidden)
+                                 : uint8_t(mCurrentState.flags & ~eLayerHidden);
+    if (flags == mCurrentState.flags)
+        return false;
+    mCurrentState.flags = flags;
+    return true;
 }
 
 LayerBase::State LayerBase::currentState() const
@@ -91,10 +117,29 @@ LayerBase::State LayerBase::currentState() const
     return mCurrentState;
 }
 
-void LayerBase::latchState()
+uint32_t LayerBase::doTransaction(uint32_t /*transactionFlags*/)
 {
-    Mutex::Autolock _l(mCurrentLock);
-    mDrawingState = mCurrentState;
+    State c;
+    {
+        Mutex::Autolock _l(mCurrentLock);
+        c = mCurrentState;
+    }
+    const State& d(mDrawingState);
+    const bool changed = c.active != d.active || c.x != d.x || c.y != d.y || c.z != d.z ||
+                         c.layerStack != d.layerStack || c.alpha != d.alpha || c.flags != d.flags;
+    mDrawingState = c;
+    return changed ? uint32_t(eVisibleRegion) : 0;
+}
+
+Region LayerBase::latchBuffer(bool& /*recomputeVisibleRegions*/)
+{
+    return Region();
+}
+
+bool LayerBase::isVisible() const
+{
+    const State& s(mDrawingState);
+    return !(s.flags & eLayerHidden) && s.alpha != 0;
 }
 
 Rect LayerBase::computeBounds() const
@@ -109,6 +154,7 @@ Rect LayerBase::computeBounds() const
 void LayerBase::computeGeometry(const sp<const DisplayDevice>& hw, LayerMesh* mesh) const
 {
     const Rect b(computeBounds());
+    const Transform& tr(hw->getTransform());
     const GLfloat hwh = GLfloat(hw->getHeight());
     // Corners in the order top-left, bottom-left, bottom-right, top-right
     // of the picture, turned into the panel's frame; GL's y grows upwards.
@@ -116,27 +162,29 @@ void LayerBase::computeGeometry(const sp<const DisplayDevice>& hw, LayerMesh* me
             {b.left, b.top}, {b.left, b.bottom}, {b.right, b.bottom}, {b.right, b.top}};
     for (int i = 0; i < 4; ++i) {
         float p[2];
-        hw->toPanel(p, float(corners[i][0]), float(corners[i][1]));
+        tr.transform(p, float(corners[i][0]), float(corners[i][1]));
         mesh->mVertices[i][0] = GLfloat(p[0]);
         mesh->mVertices[i][1] = hwh - GLfloat(p[1]);
     }
     mesh->mNumVertices = 4;
 }
 
-void LayerBase::setGeometry(const sp<const DisplayDevice>& /*hw*/,
-                            HWComposer::HWCLayerInterface& layer)
+void LayerBase::setGeometry(const sp<const DisplayDevice>& hw, HWComposer::HWCLayerInterface& layer)
 {
     layer.setDefaultState();
-    layer.setFrame(computeBounds());
-    if (!isOpaque() || drawingState().alpha < 0xFF)
-        layer.setBlending(mPremultipliedAlpha ? HWComposer::HWC_BLENDING_PREMULT
-                                              : HWComposer::HWC_BLENDING_COVERAGE);
+    layer.setTransform(0);
+    if (!isOpaque())
+        layer.setBlending(mPremultipliedAlpha ? HWC_BLENDING_PREMULT : HWC_BLENDING_COVERAGE);
+    const Rect frame(hw->getTransform().transform(computeBounds()));
+    layer.setFrame(frame);
+    layer.setCrop(frame);
 }
 
-void LayerBase::setPerFrameData(const sp<const DisplayDevice>& /*hw*/,
+void LayerBase::setPerFrameData(const sp<const DisplayDevice>& hw,
                                 HWComposer::HWCLayerInterface& layer)
 {
-    layer.setVisibleRegionScreen(visibleRegion);
+    layer.setPerFrameDefaultState();
+    layer.setVisibleRegionScreen(hw->getTransform().transform(visibleRegion));
 }
 
 void LayerBase::draw(const sp<const DisplayDevice>& hw, const Region& clip) const
@@ -203,20 +251,69 @@ void LayerBase::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
 void LayerBase::setVisibleRegion(const Region& visible)
 {
     visibleRegion = visible;
-    const Rect bounds(visible.getBounds());
-    Mutex::Autolock _l(mVisibleLock);
-    mVisibleBounds = bounds;
-}
-
-Rect LayerBase::getVisibleBounds() const
-{
-    Mutex::Autolock _l(mVisibleLock);
-    return mVisibleBounds;
 }
 
 sp<LayerBaseClient> LayerBase::getLayerBaseClient() const
 {
     return NULL;
+}
+
+sp<Layer> LayerBase::getLayer() const
+{
+    return NULL;
+}
+
+// ---- LayerBaseClient ----
+
+namespace {
+
+// The binder a client holds for its surface. It knows its layer only
+// weakly: the client's reference must not keep a destroyed surface's layer.
+class SurfaceBinder : public BBinder {
+public:
+    explicit SurfaceBinder(LayerBaseClient* layer)
+        : mLayer(layer)
+    {
+    }
+
+    virtual const String16& getInterfaceDescriptor() const
+    {
+        static const String16* const sDescriptor = new String16("android.ui.ISurface");
+        return *sDescriptor;
+    }
+
+private:
+    const wp<LayerBaseClient> mLayer;
+};
+
+} // namespace
+
+LayerBaseClient::LayerBaseClient(SurfaceFlinger* flinger, const sp<Client>& client)
+    : LayerBase(flinger)
+    , mHasSurface(false)
+    , mClientRef(client)
+{
+}
+
+LayerBaseClient::~LayerBaseClient() {}
+
+sp<IBinder> LayerBaseClient::getSurface()
+{
+    Mutex::Autolock _l(mLock);
+    if (mHasSurface) {
+        fprintf(stderr, "LayerBaseClient::getSurface() has already been called\n");
+        abort();
+    }
+    mHasSurface = true;
+    sp<IBinder> surface = new SurfaceBinder(this);
+    mClientSurfaceBinder = surface;
+    return surface;
+}
+
+wp<IBinder> LayerBaseClient::getSurfaceBinder() const
+{
+    Mutex::Autolock _l(mLock);
+    return mClientSurfaceBinder;
 }
 
 } // namespace android

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include <android/log.h>
+#include <binder/IPCThreadState.h>
+#include <binder/PermissionCache.h>
 #include <GLES/gl.h>
 #include <hostgl/Surface.h>
 
@@ -28,6 +30,41 @@ Start& nextStart()
     return *sStart;
 }
 
+// private/android_filesystem_config.h
+const int AID_GRAPHICS = 1003;
+
+const String16& accessSurfaceFlinger()
+{
+    static const String16* const s = new String16("android.permission.ACCESS_SURFACE_FLINGER");
+    return *s;
+}
+
+const String16& readFramebuffer()
+{
+    static const String16* const s = new String16("android.permission.READ_FRAME_BUFFER");
+    return *s;
+}
+
+const String16& hardwareTest()
+{
+    static const String16* const s = new String16("android.permission.HARDWARE_TEST");
+    return *s;
+}
+
+// The caller of the transaction being served holds the permission, or is
+// the graphics user.
+bool callerMay(const String16& permission, const char* what)
+{
+    IPCThreadState* ipc = IPCThreadState::self();
+    const int pid = ipc->getCallingPid();
+    const int uid = ipc->getCallingUid();
+    if (uid == AID_GRAPHICS || PermissionCache::checkPermission(permission, pid, uid))
+        return true;
+    __android_log_print(ANDROID_LOG_ERROR, kTag, "Permission Denial: %s pid=%d, uid=%d", what, pid,
+                        uid);
+    return false;
+}
+
 bool byZ(const sp<LayerBase>& a, const sp<LayerBase>& b)
 {
     return a->drawingState().z < b->drawingState().z;
@@ -36,10 +73,14 @@ bool byZ(const sp<LayerBase>& a, const sp<LayerBase>& b)
 } // namespace
 
 SurfaceFlinger::SurfaceFlinger()
-    : mNextZ(0)
+    : mLayersChanged(false)
+    , mStencilBits(8)
+    , mNextZ(0)
     , mBootFinished(false)
     , mNearest(true)
     , mSetBuffersFailure(NO_ERROR)
+    , mVisibleRegionsDirty(true)
+    , mHwWorkListDirty(true)
     , mThreadRunning(false)
     , mThreadExit(false)
     , mRefreshRequested(0)
@@ -142,10 +183,52 @@ bool SurfaceFlinger::isBootFinished() const
 status_t SurfaceFlinger::onTransact(uint32_t code, const Parcel& data, Parcel* reply,
                                     uint32_t flags)
 {
-    return BnSurfaceComposer::onTransact(code, data, reply, flags);
+    switch (code) {
+    case CREATE_CONNECTION:
+    case SET_TRANSACTION_STATE:
+    case BOOT_FINISHED:
+    case BLANK:
+    case UNBLANK:
+        if (!callerMay(accessSurfaceFlinger(), "can't access SurfaceFlinger"))
+            return PERMISSION_DENIED;
+        break;
+    case CAPTURE_SCREEN:
+        if (!callerMay(readFramebuffer(), "can't read framebuffer"))
+            return PERMISSION_DENIED;
+        break;
+    }
+
+    const status_t err = BnSurfaceComposer::onTransact(code, data, reply, flags);
+    if (err == UNKNOWN_TRANSACTION || err == PERMISSION_DENIED) {
+        // The debugging codes: for the hardware-test permission only, so
+        // that an application's unknown code is denied.
+        if (!data.checkInterface(this))
+            return PERMISSION_DENIED;
+        if (!PermissionCache::checkCallingPermission(hardwareTest())) {
+            IPCThreadState* ipc = IPCThreadState::self();
+            __android_log_print(ANDROID_LOG_ERROR, kTag,
+                                "Permission Denial: can't access SurfaceFlinger pid=%d, uid=%d",
+                                ipc->getCallingPid(), ipc->getCallingUid());
+            return PERMISSION_DENIED;
+        }
+        switch (code) {
+        case 1000: // no longer supported
+        case 1001:
+            return NO_ERROR;
+        case 1004: // repaint everything
+        case 1006: // an empty update
+            signalRefresh();
+            return NO_ERROR;
+        }
+    }
+    return err;
 }
 
 void SurfaceFlinger::binderDied(const wp<IBinder>& /*who*/) {}
+
+void SurfaceFlinger::onVSyncReceived(int /*type*/, nsecs_t /*timestamp*/) {}
+
+void SurfaceFlinger::onHotplugReceived(int /*disp*/, bool /*connected*/) {}
 
 // ---- layers ----
 
@@ -155,7 +238,8 @@ sp<Client> SurfaceFlinger::createConnection()
 }
 
 sp<LayerBaseClient> SurfaceFlinger::createLayer(const sp<Client>& client, uint32_t w, uint32_t h,
-                                                PixelFormat format, uint32_t flags, status_t* err)
+                                                PixelFormat format, uint32_t flags, status_t* err,
+                                                sp<IBinder>* surface)
 {
     sp<Layer> layer;
     switch (flags & Client::eFXSurfaceMask) {
@@ -174,12 +258,14 @@ sp<LayerBaseClient> SurfaceFlinger::createLayer(const sp<Client>& client, uint32
         return NULL;
     }
 
-    layer->initStates(w, h, (flags & Client::eHidden) != 0);
+    layer->initStates(w, h, flags);
+    *surface = layer->getSurface();
     {
         Mutex::Autolock _l(mStateLock);
         layer->setLayer(mNextZ++);
         mLayers.push_back(layer);
-        mLayerMap.add(layer->getSurfaceBinder(), layer);
+        mLayerMap.add(*surface, layer);
+        mLayersChanged = true;
     }
     *err = NO_ERROR;
     signalRefresh();
@@ -195,9 +281,17 @@ sp<Layer> SurfaceFlinger::createNormalLayer(const sp<Client>& client, uint32_t w
         format = PIXEL_FORMAT_RGBA_8888;
         break;
     case PIXEL_FORMAT_OPAQUE:
+#ifdef NO_RGBX_8888
+        format = PIXEL_FORMAT_RGB_565;
+#else
         format = PIXEL_FORMAT_RGBX_8888;
+#endif
         break;
     }
+#ifdef NO_RGBX_8888
+    if (format == PIXEL_FORMAT_RGBX_8888)
+        format = PIXEL_FORMAT_RGBA_8888;
+#endif
     return createPlainLayer(client, w, h, flags, format);
 }
 
@@ -222,8 +316,9 @@ status_t SurfaceFlinger::removeLayer(const sp<IBinder>& surface)
         const ssize_t index = mLayerMap.indexOfKey(surface);
         if (index < 0)
             return NAME_NOT_FOUND;
-        const sp<LayerBaseClient> layer = mLayerMap.valueAt(size_t(index)).promote();
+        const sp<Layer> layer = mLayerMap.valueAt(size_t(index)).promote();
         mLayerMap.removeItemsAt(size_t(index));
+        mLayersChanged = true;
         for (size_t i = 0; layer != 0 && i < mLayers.size(); ++i) {
             if (mLayers[i].get() == static_cast<LayerBase*>(layer.get())) {
                 removed = mLayers[i];
@@ -269,8 +364,10 @@ bool SurfaceFlinger::nearestFiltering() const
 sp<DisplayDevice> SurfaceFlinger::addDisplay(uint32_t width, uint32_t height, uint32_t layerStack)
 {
     Mutex::Autolock _l(mStateLock);
-    sp<DisplayDevice> hw = new DisplayDevice(int32_t(mDisplays.size()), width, height, layerStack);
+    sp<DisplayDevice> hw =
+            new DisplayDevice(int32_t(mDisplays.size()), width, height, layerStack, mStencilBits);
     mDisplays.push_back(hw);
+    mLayersChanged = true;
     return hw;
 }
 
@@ -280,32 +377,72 @@ sp<DisplayDevice> SurfaceFlinger::getDisplay(size_t index) const
     return index < mDisplays.size() ? mDisplays[index] : sp<DisplayDevice>();
 }
 
+void SurfaceFlinger::useStockEglConfig()
+{
+    Mutex::Autolock _l(mStateLock);
+    mStencilBits = 0;
+}
+
+sp<const DisplayDevice> SurfaceFlinger::getDefaultDisplayDevice() const
+{
+    if (mDrawingDisplays.empty())
+        return NULL;
+    return mDrawingDisplays[0];
+}
+
 // ---- composition ----
 
 void SurfaceFlinger::composeFrame()
 {
     Mutex::Autolock _compose(mComposeLock);
     std::vector<sp<LayerBase>> layers;
-    std::vector<sp<DisplayDevice>> displays;
+    bool layersChanged;
     {
         Mutex::Autolock _l(mStateLock);
         layers = mLayers;
-        displays = mDisplays;
+        mDrawingDisplays = mDisplays;
+        layersChanged = mLayersChanged;
+        mLayersChanged = false;
     }
-    for (size_t i = 0; i < layers.size(); ++i)
-        layers[i]->latchState();
-    std::stable_sort(layers.begin(), layers.end(), byZ);
+    const std::vector<sp<DisplayDevice>>& displays(mDrawingDisplays);
 
-    // A layer on no display has nothing visible.
-    for (size_t i = 0; i < layers.size(); ++i) {
-        bool shown = false;
-        for (size_t d = 0; d < displays.size(); ++d)
-            shown = shown || layers[i]->drawingState().layerStack == displays[d]->getLayerStack();
-        if (!shown)
-            layers[i]->setVisibleRegion(Region());
+    // The transaction: layers and displays take over their new state.
+    bool transaction = layersChanged;
+    bool visibleRegions = layersChanged;
+    for (size_t d = 0; d < displays.size(); ++d) {
+        if (displays[d]->takePendingState())
+            transaction = visibleRegions = true;
     }
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const uint32_t flags = layers[i]->doTransaction(0);
+        if (flags) {
+            transaction = true;
+            visibleRegions = visibleRegions || (flags & LayerBase::eVisibleRegion);
+        }
+    }
+    if (transaction)
+        mHwWorkListDirty = true;
+    if (visibleRegions)
+        mVisibleRegionsDirty = true;
+
+    // The page flip: the newest buffers.
+    bool recompute = false;
+    for (size_t i = 0; i < layers.size(); ++i)
+        layers[i]->latchBuffer(recompute);
+    if (recompute)
+        mVisibleRegionsDirty = true;
+
+    std::stable_sort(layers.begin(), layers.end(), byZ);
+    if (mVisibleRegionsDirty) {
+        mVisibleRegionsDirty = false;
+        mHwWorkListDirty = true;
+        rebuildLayerStacks(layers, displays);
+    }
+    setUpHWComposer(displays, mHwWorkListDirty);
+    mHwWorkListDirty = false;
+
     for (size_t d = 0; d < displays.size(); ++d)
-        composeDisplay(displays[d], layers);
+        doDisplayComposition(displays[d]);
 
     Mutex::Autolock _l(mFrameLock);
     ++mFrames;
@@ -313,11 +450,75 @@ void SurfaceFlinger::composeFrame()
     // mComposeLock held.
 }
 
-void SurfaceFlinger::composeDisplay(const sp<DisplayDevice>& hw,
-                                    const std::vector<sp<LayerBase>>& layers)
+void SurfaceFlinger::rebuildLayerStacks(const std::vector<sp<LayerBase>>& layers,
+                                        const std::vector<sp<DisplayDevice>>& displays)
+{
+    for (size_t d = 0; d < displays.size(); ++d) {
+        const sp<DisplayDevice>& hw(displays[d]);
+        const Transform& tr(hw->getTransform());
+        const Rect bounds(hw->getBounds());
+
+        // Visible regions of the display's layer stack, from the top layer
+        // down, in layer-stack space: what opaque layers above cover is not
+        // visible. Another display of the same stack writes the same.
+        Region aboveOpaque;
+        std::vector<DisplayDevice::HwcRecord> visible;
+        for (size_t i = layers.size(); i-- > 0;) {
+            const sp<LayerBase>& layer = layers[i];
+            const LayerBase::State& s(layer->drawingState());
+            if (s.layerStack != hw->getLayerStack())
+                continue;
+            Region region;
+            Region opaque;
+            if (layer->isVisible()) {
+                region.set(layer->computeBounds());
+                if (s.alpha == 0xFF && layer->isOpaque())
+                    opaque = region;
+            }
+            region.subtractSelf(aboveOpaque);
+            aboveOpaque.orSelf(opaque);
+            layer->setVisibleRegion(region);
+
+            Region drawn(tr.transform(region));
+            drawn.andSelf(bounds);
+            if (!drawn.isEmpty()) {
+                DisplayDevice::HwcRecord record;
+                record.layer = layer;
+                visible.insert(visible.begin(), record);
+            }
+        }
+        Mutex::Autolock _l(hw->mPendingLock);
+        hw->mHwcLayers.swap(visible);
+    }
+}
+
+void SurfaceFlinger::setUpHWComposer(const std::vector<sp<DisplayDevice>>& displays, bool geometry)
+{
+    for (size_t d = 0; d < displays.size(); ++d) {
+        const sp<DisplayDevice>& hw(displays[d]);
+        std::vector<DisplayDevice::HwcRecord> records;
+        {
+            Mutex::Autolock _l(hw->mPendingLock);
+            records = hw->mHwcLayers;
+        }
+        for (size_t i = 0; i < records.size(); ++i) {
+            records[i].hwc.beginFrame();
+            const sp<LayerBase> layer = records[i].layer.promote();
+            if (layer == 0)
+                continue;
+            if (geometry)
+                layer->setGeometry(hw, records[i].hwc);
+            layer->setPerFrameData(hw, records[i].hwc);
+        }
+        Mutex::Autolock _l(hw->mPendingLock);
+        hw->mHwcLayers.swap(records);
+    }
+}
+
+void SurfaceFlinger::doDisplayComposition(const sp<DisplayDevice>& hw)
 {
     Mutex::Autolock _surface(hw->mSurfaceLock);
-    hw->beginComposition();
+    hw->makeCurrent();
     {
         // The displays' contexts share their textures: any one will do.
         Mutex::Autolock _l(mTextureLock);
@@ -326,53 +527,35 @@ void SurfaceFlinger::composeDisplay(const sp<DisplayDevice>& hw,
             mDeadTextures.clear();
         }
     }
-
-    // Visible regions, from the top layer down: what opaque layers above
-    // cover is not visible.
-    const Rect screen(hw->getBounds());
-    Region aboveOpaque;
-    std::vector<sp<LayerBase>> visible;
-    for (size_t i = layers.size(); i-- > 0;) {
-        const sp<LayerBase>& layer = layers[i];
-        const LayerBase::State& s(layer->drawingState());
-        if (s.layerStack != hw->getLayerStack())
-            continue;
-        Region region;
-        if (!(s.flags & LayerBase::eLayerHidden) && s.alpha != 0) {
-            Rect bounds;
-            if (hw->toPanel(layer->computeBounds()).intersect(screen, &bounds)) {
-                region.set(bounds);
-                region.subtractSelf(aboveOpaque);
-                if (layer->isOpaque() && s.alpha == 0xFF)
-                    aboveOpaque.orSelf(bounds);
-            }
-        }
-        layer->setVisibleRegion(region);
-        if (!region.isEmpty())
-            visible.insert(visible.begin(), layer);
-    }
-
-    std::vector<DisplayDevice::HwcRecord> records(visible.size());
-    for (size_t i = 0; i < visible.size(); ++i) {
-        records[i].layer = visible[i];
-        visible[i]->setGeometry(hw, records[i].hwc);
-        visible[i]->setPerFrameData(hw, records[i].hwc);
-    }
-    hw->setHwcLayers(records);
-
-    glEnable(GL_SCISSOR_TEST);
     glEnableClientState(GL_VERTEX_ARRAY);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    doComposeSurfaces(hw, Region(screen));
+    // Without partial updates the whole display is redrawn.
+    doComposeSurfaces(hw, Region(hw->getBounds()));
     glDisableClientState(GL_VERTEX_ARRAY);
-
     hw->endComposition();
 }
 
 void SurfaceFlinger::doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty)
 {
-    // The layers of this display, bottom first, that composition found visible.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // An external display whose viewport is smaller than its bounds is
+    // cleared and scissored to the viewport; the primary never is.
+    if (hw->getDisplayType() >= DisplayDevice::DISPLAY_EXTERNAL) {
+        const Rect bounds(hw->getBounds());
+        const Rect scissor(hw->getViewport());
+        if (scissor != bounds) {
+            glScissor(scissor.left, hw->getHeight() - scissor.bottom, scissor.width(),
+                      scissor.height());
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+        }
+    }
+
+    // The layers of this display, bottom first.
     std::vector<sp<LayerBase>> layers;
     {
         Mutex::Autolock _l(hw->mPendingLock);
@@ -382,11 +565,14 @@ void SurfaceFlinger::doComposeSurfaces(const sp<const DisplayDevice>& hw, const 
                 layers.push_back(layer);
         }
     }
+    const Transform& tr(hw->getTransform());
     for (size_t i = 0; i < layers.size(); ++i) {
-        const Region clip(dirty.intersect(layers[i]->visibleRegion));
+        const Region clip(dirty.intersect(tr.transform(layers[i]->visibleRegion)));
         if (!clip.isEmpty())
             layers[i]->draw(hw, clip);
     }
+
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void SurfaceFlinger::composeNow()
@@ -413,7 +599,7 @@ void SurfaceFlinger::signalRefresh()
     mFrameCondition.broadcast();
 }
 
-void SurfaceFlinger::deleteTextureAsync(uint32_t texture)
+void SurfaceFlinger::deleteTextureAsync(GLuint texture)
 {
     Mutex::Autolock _l(mTextureLock);
     mDeadTextures.push_back(texture);

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native include/binder/Binder.h.
 #ifndef ANDROID_BINDER_H
 #define ANDROID_BINDER_H
 

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native include/binder/IBinder.h.
 #ifndef ANDROID_IBINDER_H
 #define ANDROID_IBINDER_H
 

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native include/binder/IInterface.h.
 #ifndef ANDROID_IINTERFACE_H
 #define ANDROID_IINTERFACE_H
 

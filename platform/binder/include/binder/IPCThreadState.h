@@ -3,6 +3,9 @@
 
 // Stands for frameworks/native include/binder/IPCThreadState.h (4.2.2).
 
+#include <stdint.h>
+#include <sys/types.h>
+
 #include <binder/ProcessState.h>
 #include <utils/Errors.h>
 
@@ -14,6 +17,17 @@ public:
     static IPCThreadState* self();
 
     sp<ProcessState> process();
+
+    // Who sent the transaction being served. On the host every transaction
+    // runs on its sender's thread, so the caller is this process (getpid(),
+    // getuid()) unless the thread has taken on another identity with
+    // restoreCallingIdentity(), as a test does to play an application's
+    // binder thread.
+    int getCallingPid();
+    int getCallingUid();
+    // The token holds the uid in its upper 32 bits and the pid in its lower.
+    int64_t clearCallingIdentity();
+    void restoreCallingIdentity(int64_t token);
 
     // The platform's thread serves incoming transactions here until the
     // process's binder closes. On the host transactions need no serving
@@ -39,6 +53,8 @@ private:
     static void closeProcess();
 
     const sp<ProcessState> mProcess;
+    pid_t mCallingPid;
+    uid_t mCallingUid;
 };
 
 } // namespace android

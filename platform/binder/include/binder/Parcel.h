@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native include/binder/Parcel.h.
 #ifndef ANDROID_PARCEL_H
 #define ANDROID_PARCEL_H
 

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native include/gui/ISurfaceComposer.h.
 #ifndef ANDROID_GUI_ISURFACE_COMPOSER_H
 #define ANDROID_GUI_ISURFACE_COMPOSER_H
 
@@ -9,13 +10,27 @@
 
 namespace android {
 
-// The compositor's binder interface, as far as the host platform serves it.
+// The compositor's binder interface. The codes are the platform's; the host
+// serves only BOOT_FINISHED, every other code answers UNKNOWN_TRANSACTION
+// (after the compositor's permission check).
 class ISurfaceComposer : public IInterface {
 public:
     static const String16 descriptor;
 
     enum {
         BOOT_FINISHED = IBinder::FIRST_CALL_TRANSACTION,
+        CREATE_CONNECTION,
+        CREATE_GRAPHIC_BUFFER_ALLOC,
+        CREATE_DISPLAY_EVENT_CONNECTION,
+        CREATE_DISPLAY,
+        GET_BUILT_IN_DISPLAY,
+        SET_TRANSACTION_STATE,
+        AUTHENTICATE_SURFACE,
+        CAPTURE_SCREEN,
+        BLANK,
+        UNBLANK,
+        GET_DISPLAY_INFO,
+        CONNECT_DISPLAY,
     };
 
     virtual void bootFinished() = 0;

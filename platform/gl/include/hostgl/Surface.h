@@ -2,8 +2,10 @@
 #define HOSTGL_SURFACE_H
 
 // A display's GL surface on the host: a Mesa EGL surfaceless pbuffer with
-// RGBA8 colour and an 8-bit stencil buffer, and an OpenGL ES 1.1 context.
-// All surfaces of a process share one EGLDisplay.
+// RGBA8 colour and an 8-bit stencil buffer (the configuration a vendor's
+// patch asks for) or none (the platform's stock configuration), and an
+// OpenGL ES 1.1 context. All surfaces of a process share one EGLDisplay and
+// their contexts share one object space.
 
 #include <cstdint>
 #include <vector>
@@ -12,7 +14,8 @@ namespace hostgl {
 
 class Surface {
 public:
-    Surface(int width, int height); // aborts with a message when EGL cannot
+    // stencilBits 8 or 0; aborts with a message when EGL cannot.
+    Surface(int width, int height, int stencilBits = 8);
     ~Surface();
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;

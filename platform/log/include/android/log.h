@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 system/core include/android/log.h.
 #ifndef ANDROID_LOG_H
 #define ANDROID_LOG_H
 

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native services/surfaceflinger/DisplayHardware/HWComposer.h.
 #ifndef ANDROID_SF_HWCOMPOSER_H
 #define ANDROID_SF_HWCOMPOSER_H
 
@@ -6,51 +7,95 @@
 #include <string>
 #include <vector>
 
+#include <hardware/hwcomposer_defs.h>
 #include <ui/Rect.h>
 #include <ui/Region.h>
+#include <utils/Timers.h>
 
 namespace android {
 
-// The host has no hardware composer: every layer is composed with GL. Its
-// per-layer interface only records what the layers set on it, so tests can
-// see what a layer asked for and in which order.
+// The host has no hardware composer module: every layer is composed with
+// GL. The compositor still keeps a work list per display as the platform
+// does with a module present: each entry is a RecordingLayer, which only
+// records what the layer set on it, so that tests can see what a layer
+// asked for.
 class HWComposer {
 public:
-    enum {
-        HWC_BLENDING_NONE = 0x0100,
-        HWC_BLENDING_PREMULT = 0x0105,
-        HWC_BLENDING_COVERAGE = 0x0405,
+    class EventHandler {
+        friend class HWComposer;
+        virtual void onVSyncReceived(int disp, nsecs_t timestamp) = 0;
+        virtual void onHotplugReceived(int disp, bool connected) = 0;
+
+    protected:
+        virtual ~EventHandler() {}
     };
 
+    // One entry of a display's work list, as a layer fills it in.
     class HWCLayerInterface {
+    protected:
+        virtual ~HWCLayerInterface() {}
+
     public:
-        HWCLayerInterface()
-            : mSkip(false)
-            , mBlending(HWC_BLENDING_NONE)
-        {
-        }
+        virtual int32_t getCompositionType() const = 0;
+        virtual uint32_t getHints() const = 0;
+        virtual int getAndResetReleaseFenceFd() = 0;
+        virtual void setPerFrameDefaultState() = 0;
+        // Composed by GL, skip set, no transform, no blending.
+        virtual void setDefaultState() = 0;
+        // HWC_SKIP_LAYER: the composer leaves the layer to GL.
+        virtual void setSkip(bool skip) = 0;
+        virtual void setBlending(uint32_t blending) = 0;
+        virtual void setTransform(uint32_t transform) = 0;
+        virtual void setFrame(const Rect& frame) = 0;
+        virtual void setCrop(const Rect& crop) = 0;
+        virtual void setVisibleRegionScreen(const Region& reg) = 0;
+        // Host: the buffer's size, 0 x 0 for none (the platform passes the
+        // GraphicBuffer); no buffer sets skip.
+        virtual void setBuffer(uint32_t width, uint32_t height) = 0;
+        virtual void setAcquireFenceFd(int fenceFd) = 0;
+        virtual void onDisplayed() = 0;
+    };
 
-        void setDefaultState();
-        // Asks for the layer to be composed by GL rather than by the composer.
-        void setSkip(bool skip);
-        void setBlending(uint32_t blending);
-        void setFrame(const Rect& frame);
-        void setVisibleRegionScreen(const Region& reg);
-        void setBuffer(uint32_t width, uint32_t height);
+    // Host only: the entry of the host's work list. Its state persists from
+    // one composition to the next, as a module's list does; calls() holds
+    // what the last composition called on it.
+    class RecordingLayer : public HWCLayerInterface {
+    public:
+        RecordingLayer();
+        RecordingLayer(const RecordingLayer& o);
+        RecordingLayer& operator=(const RecordingLayer& o);
+        virtual ~RecordingLayer();
 
-        bool getSkip() const { return mSkip; }
+        virtual int32_t getCompositionType() const { return HWC_FRAMEBUFFER; }
+        virtual uint32_t getHints() const { return 0; }
+        virtual int getAndResetReleaseFenceFd() { return -1; }
+        virtual void setPerFrameDefaultState();
+        virtual void setDefaultState();
+        virtual void setSkip(bool skip);
+        virtual void setBlending(uint32_t blending);
+        virtual void setTransform(uint32_t transform);
+        virtual void setFrame(const Rect& frame);
+        virtual void setCrop(const Rect& crop);
+        virtual void setVisibleRegionScreen(const Region& reg);
+        virtual void setBuffer(uint32_t width, uint32_t height);
+        virtual void setAcquireFenceFd(int fenceFd);
+        virtual void onDisplayed();
+
+        bool getSkip() const { return (mFlags & HWC_SKIP_LAYER) != 0; }
         uint32_t getBlending() const { return mBlending; }
+        uint32_t getTransform() const { return mTransform; }
         const Rect& getFrame() const { return mFrame; }
-        // Every setSkip argument, in order.
-        const std::vector<bool>& skipCalls() const { return mSkipCalls; }
-        // Every call, in order: "setDefaultState", "setSkip(1)", "setFrame", ...
+        // Every call of the last composition, in order: "setDefaultState",
+        // "setSkip(1)", "setFrame", ...
         const std::vector<std::string>& calls() const { return mCalls; }
+        // Host: the start of a composition.
+        void beginFrame() { mCalls.clear(); }
 
     private:
-        bool mSkip;
+        uint32_t mFlags;
         uint32_t mBlending;
+        uint32_t mTransform;
         Rect mFrame;
-        std::vector<bool> mSkipCalls;
         std::vector<std::string> mCalls;
     };
 };

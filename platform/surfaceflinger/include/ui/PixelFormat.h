@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native include/ui/PixelFormat.h.
 #ifndef ANDROID_UI_PIXEL_FORMAT_H
 #define ANDROID_UI_PIXEL_FORMAT_H
 

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 frameworks/native include/ui/Rect.h.
 #ifndef ANDROID_UI_RECT_H
 #define ANDROID_UI_RECT_H
 

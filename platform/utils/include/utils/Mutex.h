@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 system/core include/utils/Mutex.h.
 #ifndef ANDROID_UTILS_MUTEX_H
 #define ANDROID_UTILS_MUTEX_H
 

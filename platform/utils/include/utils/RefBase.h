@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 system/core include/utils/RefBase.h.
 #ifndef ANDROID_UTILS_REF_BASE_H
 #define ANDROID_UTILS_REF_BASE_H
 
@@ -5,6 +6,8 @@
 #include <stdint.h>
 
 #include <functional>
+
+#include <cutils/atomic.h>
 
 #include <utils/StrongPointer.h>
 
@@ -205,6 +208,36 @@ private:
 
     T* m_ptr;
     weakref_type* m_refs;
+};
+
+// A strong count only, kept in the object: no weak references. The object
+// is deleted, as its most derived type T, when the count drops to zero.
+template <class T>
+class LightRefBase {
+public:
+    LightRefBase()
+        : mCount(0)
+    {
+    }
+    void incStrong(const void* /*id*/) const { android_atomic_inc(&mCount); }
+    void decStrong(const void* /*id*/) const
+    {
+        if (android_atomic_dec(&mCount) == 1) {
+            // The decrement only releases: acquire the other owners' last
+            // writes before the object goes (what the ARM barrier does).
+            android_atomic_acquire_load(&mCount);
+            delete static_cast<const T*>(this);
+        }
+    }
+    int32_t getStrongCount() const { return mCount; }
+
+    typedef LightRefBase<T> basetype;
+
+protected:
+    ~LightRefBase() {}
+
+private:
+    mutable volatile int32_t mCount;
 };
 
 } // namespace android

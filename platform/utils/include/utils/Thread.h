@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 system/core include/utils/Thread.h.
 #ifndef ANDROID_UTILS_THREAD_H
 #define ANDROID_UTILS_THREAD_H
 

@@ -1,3 +1,4 @@
+// Host stand-in for android-4.2.2_r1 system/core include/utils/TypeHelpers.h.
 #ifndef ANDROID_UTILS_TYPE_HELPERS_H
 #define ANDROID_UTILS_TYPE_HELPERS_H
 
@@ -28,7 +29,7 @@ struct key_value_pair_t {
         , value(v)
     {
     }
-    explicit key_value_pair_t(const KEY& k)
+    key_value_pair_t(const KEY& k)
         : key(k)
         , value()
     {

@@ -110,12 +110,14 @@ public:
     uint32_t pixel(int x, int y, size_t display = 0);
     // What the surface's layer set on its composer interface in the last
     // composition; false when it was not composed.
-    bool hwcLayer(const TestSurface& s, android::HWComposer::HWCLayerInterface* out,
+    bool hwcLayer(const TestSurface& s, android::HWComposer::RecordingLayer* out,
                   size_t display = 0);
 
     // Binder transaction to the compositor.
     android::status_t transact(uint32_t code, const android::Parcel& data,
                                android::Parcel* reply = nullptr, uint32_t flags = 0);
+    // BOOT_FINISHED with the interface token, as the system server sends it.
+    android::status_t bootFinished();
     // SET_STEREO_CONFIG (SET_STEREO_CONFIG_STICKY when sticky) as the
     // framework sends it (android::writeStereoConfig) for the surface.
     android::status_t sendStereoConfig(const TestSurface& s, int32_t on, int32_t type, int32_t swap,

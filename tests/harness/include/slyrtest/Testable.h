@@ -24,6 +24,27 @@ public:
         flinger.mOrienB = orienB;
         flinger.mRowType = rowType;
     }
+    // The platform's layer creation calls this hook; a test that looks at
+    // one creation alone calls it as the platform would.
+    static sp<Layer> createNormalLayer(SLyrSurfaceFlinger& flinger, const sp<Client>& client,
+                                       uint32_t w, uint32_t h, uint32_t flags, PixelFormat& format)
+    {
+        return flinger.createNormalLayer(client, w, h, flags, format);
+    }
+    // The visible bounds a stereo layer published, read under the stereo
+    // lock as the registry's scans read them.
+    static Rect visibleBounds(const SLyrSurfaceFlinger& flinger, const SLyrLayer& layer)
+    {
+        Mutex::Autolock _l(flinger.mStereoLock);
+        return flinger.visibleBounds_l(layer);
+    }
+    // What the composition thread publishes from a stereo layer's visible
+    // region: for a harness that plays the composition.
+    static void publishVisibleBounds(SLyrSurfaceFlinger& flinger, SLyrLayer* layer,
+                                     const Rect& bounds)
+    {
+        flinger.publishVisibleBounds(layer, bounds);
+    }
     // Whether the configuration reader is still alive.
     static bool hasConfigReader(const SLyrSurfaceFlinger& flinger)
     {
