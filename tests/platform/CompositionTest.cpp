@@ -144,8 +144,9 @@ TEST_F(CompositionTest, VisibleRegionIsInLayerStackSpaceAndNotClipped)
                 client->createSurface(8, 8, PIXEL_FORMAT_RGBA_8888, Client::eFXSurfacePlain);
         ASSERT_TRUE(l != 0);
         Layer* layer = static_cast<Layer*>(l.get());
-        if (c.posted)
+        if (c.posted) {
             ASSERT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(64, kRed), 8, 8));
+        }
         layer->setPosition(c.x, c.y);
         layer->setSize(c.w, c.h);
         layer->setHidden(c.hidden);

@@ -32,9 +32,10 @@ TEST(CompositionThreadTest, FramesOnTheCompositionThreadWhileOthersPostAndRead)
             // itself is the composition thread's alone.
             HWComposer::RecordingLayer hwc;
             // An entry of a list being rebuilt has no frame yet.
-            if (hw->getHwcLayer(layer, &hwc))
+            if (hw->getHwcLayer(layer, &hwc)) {
                 EXPECT_TRUE(hwc.getFrame().isEmpty() ||
                             hwc.getFrame() == android::Rect(0, 0, 64, 32));
+            }
             flinger->framesComposed();
             std::this_thread::yield();
         }
