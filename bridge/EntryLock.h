@@ -12,6 +12,9 @@
 
 #include <pthread.h>
 
+// The library's own helpers: not part of what it exports.
+#pragma GCC visibility push(hidden)
+
 namespace lyr {
 
 class EntryLock {
@@ -25,5 +28,7 @@ private:
 };
 
 } // namespace lyr
+
+#pragma GCC visibility pop
 
 #endif // LYROPEN3D_ENTRY_LOCK_H

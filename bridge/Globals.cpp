@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -50,14 +49,16 @@ JNIEXPORT jint JNICALL Java_com_Norwil_Open3d_IsPLRlyr(JNIEnv* env, jclass, jstr
         return 0;
     }
     // Opened without blocking, so a FIFO without a writer cannot hold the
-    // Java thread; only a regular file can carry the tag.
+    // Java thread. Only a file read at an offset can carry the tag: pread
+    // refuses a FIFO, a socket or a terminal (ESPIPE) and a directory
+    // (EISDIR), and a device such as /dev/null gives no bytes. No struct
+    // stat: the phone's C library lays it out otherwise than the headers
+    // this is compiled against.
     int fd = open(chars.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return 0;
-    struct stat st;
     char tag[4];
-    int found = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                pread(fd, tag, sizeof tag, 8) == sizeof tag && memcmp(tag, kTag, sizeof tag) == 0;
+    int found = pread(fd, tag, sizeof tag, 8) == sizeof tag && memcmp(tag, kTag, sizeof tag) == 0;
     close(fd);
     return found ? 1 : 0;
 }

@@ -7,6 +7,9 @@
 
 #define LYR_LOG(...) __android_log_print(ANDROID_LOG_ERROR, "com_Norwil_Open3d", __VA_ARGS__)
 
+// The library's own helpers: not part of what it exports.
+#pragma GCC visibility push(hidden)
+
 namespace lyr {
 
 // The one exception rule of the bridge: after a call that may throw, a
@@ -107,5 +110,7 @@ private:
 };
 
 } // namespace lyr
+
+#pragma GCC visibility pop
 
 #endif // LYROPEN3D_JNI_SUPPORT_H

@@ -28,8 +28,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # go through qemu, which also maps absolute paths into the sysroot. The JVM
 # finds its files next to libjvm.so, with calls that qemu does not map, so
 # libjvm.so is loaded from its real place.
+# The bridge's phone form needs libc.so and liblog.so, which the build links
+# in SLYR_PHONE_RUNTIME to the sysroot's C library and the host log library.
+set(SLYR_PHONE_RUNTIME "${CMAKE_BINARY_DIR}/phone-runtime")
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L "${SLYR_SYSROOT}"
-  -E "LD_LIBRARY_PATH=${SLYR_SYSROOT}/usr/lib/jvm/java-17-openjdk-armel/lib/server")
+  -E "LD_LIBRARY_PATH=${SLYR_SYSROOT}/usr/lib/jvm/java-17-openjdk-armel/lib/server:${SLYR_PHONE_RUNTIME}")
 
 # Everything is built for the phone's ABI. Debian's armel libraries are
 # ARMv5TE soft-float, which calls the same way as softfp.
