@@ -90,6 +90,15 @@ private:
     // context is current; all displays' contexts share it.
     mutable GLuint mTexture;
     mutable bool mTextureStale;
+    // The buffer as an external texture (an EGLImage of mTexture), where
+    // EGL and GL can; otherwise mTexture is drawn as it is.
+    mutable GLuint mExternal;
+    mutable void* mImage;
+    mutable void* mImageDisplay;
+    mutable uint32_t mImageWidth;
+    mutable uint32_t mImageHeight;
+
+    void releaseImage() const;
 };
 
 } // namespace android

@@ -1,6 +1,12 @@
 #include "Layer.h"
 
+#include <stdint.h>
+#include <string.h>
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES/gl.h>
+#include <GLES/glext.h>
 
 #include "Client.h"
 #include "DisplayDevice.h"
@@ -25,6 +31,50 @@ bool formatHasAlpha(PixelFormat format)
 // Largest buffer side the host accepts, like a GPU's texture size limit.
 const uint32_t kMaxBufferSide = 4096;
 
+// What a buffer queue's consumer uses to show a buffer as an external
+// texture: an EGLImage of the buffer bound to GL_TEXTURE_EXTERNAL_OES. The
+// host's buffer is a 2D texture, made an image with EGL_KHR_gl_texture_2D_image.
+// All null where EGL or GL lacks one of them; the layer then draws the 2D
+// texture itself.
+struct ExternalImages {
+    PFNEGLCREATEIMAGEKHRPROC create;
+    PFNEGLDESTROYIMAGEKHRPROC destroy;
+    PFNGLEGLIMAGETARGETTEXTURE2DOESPROC target;
+};
+
+bool hasExtension(const char* list, const char* name)
+{
+    const size_t n = strlen(name);
+    for (const char* p = list; p != NULL && (p = strstr(p, name)) != NULL; p += n) {
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0'))
+            return true;
+    }
+    return false;
+}
+
+// Asked once, with a context current.
+const ExternalImages& externalImages()
+{
+    static const ExternalImages sImages = [] {
+        ExternalImages e = {NULL, NULL, NULL};
+        const char* egl = eglQueryString(eglGetCurrentDisplay(), EGL_EXTENSIONS);
+        const char* gl = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (!hasExtension(egl, "EGL_KHR_gl_texture_2D_image") ||
+            !hasExtension(gl, "GL_OES_EGL_image_external"))
+            return e;
+        e.create =
+                reinterpret_cast<PFNEGLCREATEIMAGEKHRPROC>(eglGetProcAddress("eglCreateImageKHR"));
+        e.destroy = reinterpret_cast<PFNEGLDESTROYIMAGEKHRPROC>(
+                eglGetProcAddress("eglDestroyImageKHR"));
+        e.target = reinterpret_cast<PFNGLEGLIMAGETARGETTEXTURE2DOESPROC>(
+                eglGetProcAddress("glEGLImageTargetTexture2DOES"));
+        if (e.create == NULL || e.destroy == NULL || e.target == NULL)
+            e.create = NULL;
+        return e;
+    }();
+    return sImages;
+}
+
 } // namespace
 
 Layer::Layer(SurfaceFlinger* flinger, const sp<Client>& client)
@@ -37,14 +87,29 @@ Layer::Layer(SurfaceFlinger* flinger, const sp<Client>& client)
     , mActiveOpaque(false)
     , mTexture(0)
     , mTextureStale(false)
+    , mExternal(0)
+    , mImage(EGL_NO_IMAGE_KHR)
+    , mImageDisplay(EGL_NO_DISPLAY)
+    , mImageWidth(0)
+    , mImageHeight(0)
 {
 }
 
 Layer::~Layer()
 {
-    // No context need be current here: the flinger deletes it later.
+    // No context need be current here: the flinger deletes them later.
+    releaseImage();
     if (mTexture != 0)
         mFlinger->deleteTextureAsync(mTexture);
+    if (mExternal != 0)
+        mFlinger->deleteTextureAsync(mExternal);
+}
+
+void Layer::releaseImage() const
+{
+    if (mImage != EGL_NO_IMAGE_KHR)
+        externalImages().destroy(mImageDisplay, mImage);
+    mImage = EGL_NO_IMAGE_KHR;
 }
 
 status_t Layer::setBuffers(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
@@ -170,31 +235,69 @@ void Layer::onDraw(const sp<const DisplayDevice>& hw, const Region& clip) const
     if (mActive.pixels.empty())
         return; // nothing posted yet
 
+    const GLint filter = mFlinger->nearestFiltering() ? GL_NEAREST : GL_LINEAR;
     if (mTexture == 0)
         glGenTextures(1, &mTexture);
     glBindTexture(GL_TEXTURE_2D, mTexture);
     if (mTextureStale) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mActive.width), GLsizei(mActive.height), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, &mActive.pixels[0]);
+        if (mImage != EGL_NO_IMAGE_KHR && mImageWidth == mActive.width &&
+            mImageHeight == mActive.height) {
+            // Into the image's own storage, which the external texture shows.
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(mActive.width), GLsizei(mActive.height),
+                            GL_RGBA, GL_UNSIGNED_BYTE, &mActive.pixels[0]);
+        } else {
+            // New storage: an image of the old one would keep showing it.
+            releaseImage();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(mActive.width), GLsizei(mActive.height),
+                         0, GL_RGBA, GL_UNSIGNED_BYTE, &mActive.pixels[0]);
+        }
         mTextureStale = false;
     }
-    const GLint filter = mFlinger->nearestFiltering() ? GL_NEAREST : GL_LINEAR;
+    // Complete without mipmaps, as an image's source must be.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    // The buffer's first row is the picture's top: t runs downwards.
+    GLenum target = GL_TEXTURE_2D;
+    const ExternalImages& images = externalImages();
+    if (images.create != NULL) {
+        if (mImage == EGL_NO_IMAGE_KHR) {
+            const EGLint attribs[] = {EGL_GL_TEXTURE_LEVEL_KHR, 0, EGL_NONE};
+            mImageDisplay = eglGetCurrentDisplay();
+            mImage = images.create(mImageDisplay, eglGetCurrentContext(), EGL_GL_TEXTURE_2D_KHR,
+                                   reinterpret_cast<EGLClientBuffer>(uintptr_t(mTexture)), attribs);
+            mImageWidth = mActive.width;
+            mImageHeight = mActive.height;
+            if (mImage != EGL_NO_IMAGE_KHR) {
+                if (mExternal == 0)
+                    glGenTextures(1, &mExternal);
+                glBindTexture(GL_TEXTURE_EXTERNAL_OES, mExternal);
+                images.target(GL_TEXTURE_EXTERNAL_OES, static_cast<GLeglImageOES>(mImage));
+            }
+        }
+        if (mImage != EGL_NO_IMAGE_KHR) {
+            target = GL_TEXTURE_EXTERNAL_OES;
+            glBindTexture(GL_TEXTURE_EXTERNAL_OES, mExternal);
+            glTexParameteri(GL_TEXTURE_EXTERNAL_OES, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_EXTERNAL_OES, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_EXTERNAL_OES, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_EXTERNAL_OES, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+    }
+
+    // The buffer queue's texture matrix: the buffer's first row is the
+    // picture's top, so t runs downwards.
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glTranslatef(0.0f, 1.0f, 0.0f);
     glScalef(1.0f, -1.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
 
-    glEnable(GL_TEXTURE_2D);
+    glEnable(target);
     drawWithOpenGL(hw, clip);
-    glDisable(GL_TEXTURE_2D);
+    glDisable(target);
 }
 
 } // namespace android
