@@ -1,3 +1,4 @@
+// Host only: the framework's client side of the control transaction (no 4.2.2 header).
 #ifndef ANDROID_GUI_STEREO_CONFIG_H
 #define ANDROID_GUI_STEREO_CONFIG_H
 

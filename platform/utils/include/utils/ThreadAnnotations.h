@@ -1,3 +1,4 @@
+// Host only: 4.2.2 has no such header and its Mutex carries no annotations.
 #ifndef ANDROID_UTILS_THREAD_ANNOTATIONS_H
 #define ANDROID_UTILS_THREAD_ANNOTATIONS_H
 
