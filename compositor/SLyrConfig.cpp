@@ -1,8 +1,11 @@
 #include "SLyrConfig.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "SLyrLog.h"
 
@@ -29,12 +32,33 @@ int toInt(const char* text)
     return static_cast<int>(number);
 }
 
+// The file as a stream when it is a regular file. Opened without blocking:
+// a FIFO in its place would otherwise wait for a writer and hold up the
+// whole display; a directory opens too, but every read of it fails.
+FILE* openRegularFile(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return NULL;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return NULL;
+    }
+    FILE* const file = fdopen(fd, "rb");
+    if (file == NULL) {
+        close(fd);
+    }
+    return file;
+}
+
 } // namespace
 
 SLyrConfig::SLyrConfig()
     : mFile(NULL)
 {
-    mFile = fopen(kConfigPath, "rb");
+    mFile = openRegularFile(kConfigPath);
     if (mFile == NULL) {
         SLYR_LOGE("Open file %s failed!", kConfigPath);
     }

@@ -6,11 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -303,4 +310,77 @@ TEST_F(ConfigTest, FileIsOpenOnlyWhileTheReaderLives)
     EXPECT_EQ(openDescriptors(), before);
 }
 
+// Opens the FIFO's writing end, which lets a reader blocked in its open
+// go on, unless disarmed within a few seconds: a reader that waits for a
+// writer shows as a failure instead of a hang.
+class FifoRelease {
+public:
+    explicit FifoRelease(const std::string& path)
+        : mThread([this, path] {
+            std::unique_lock<std::mutex> l(mLock);
+            if (mCond.wait_for(l, std::chrono::seconds(5), [this] { return mDisarmed; }))
+                return;
+            mReleased = true;
+            const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        })
+    {
+    }
+    // True when the reader had to be released.
+    bool disarm()
+    {
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            mDisarmed = true;
+        }
+        mCond.notify_one();
+        mThread.join();
+        return mReleased;
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mCond;
+    bool mDisarmed = false;
+    bool mReleased = false;
+    std::thread mThread;
+};
+
+// Only a regular file is read: anything else in its place gets the
+// open-failure line, as a missing file does, and a FIFO does not hold the
+// reader up waiting for a writer.
+TEST_F(ConfigTest, AnythingButARegularFileIsNotOpened)
+{
+    const std::string host = hostdevice::hostPath(kPath);
+    ASSERT_TRUE(hostdevice::writeFile("/system/etc/other.cfg", "OrienT=90\n"));
+    const struct {
+        const char* name;
+        int (*make)(const char* path);
+    } cases[] = {
+            {"directory", [](const char* p) { return ::mkdir(p, 0755); }},
+            {"FIFO", [](const char* p) { return ::mkfifo(p, 0644); }},
+            {"character device", [](const char* p) { return ::symlink("/dev/null", p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(host.c_str());
+        ::rmdir(host.c_str());
+        ASSERT_EQ(0, c.make(host.c_str())) << std::strerror(errno);
+        hostlog::clear();
+        const int before = openDescriptors();
+        FifoRelease release(host);
+        const Settings s = readAsCompositor();
+        EXPECT_FALSE(release.disarm()) << "the reader waited for a writer";
+        EXPECT_EQ(s.orienT, 0);
+        EXPECT_EQ(s.orienB, 0);
+        EXPECT_FALSE(s.rowType);
+        EXPECT_EQ(logged(), (std::vector<std::string>{kOpenFailed, kNoFile, kNoFile, kNoFile}));
+        EXPECT_EQ(openDescriptors(), before);
+    }
+    ::unlink(host.c_str());
+    ::rmdir(host.c_str());
+}
+
 } // namespace
+
