@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 
@@ -20,6 +21,7 @@ struct Panel {
     std::mutex lock;
     bool present = true;
     bool rejects = false;
+    std::deque<int> failures;
     int sticky = -1; // what the driver accepted
     int interleave = -1;
     int forcedFd = -1;
@@ -101,13 +103,19 @@ bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result)
     Panel& p = panel();
     PanelRequestListener listener;
     void* cookie;
+    int error = 0;
     {
         std::lock_guard<std::mutex> _l(p.lock);
         if (findOpen_l(p, fd) == p.open.end())
             return false;
         p.events.push_back(PanelEvent{PanelEvent::IOCTL, fd, request, 0, arg});
-        *result = p.rejects ? -1 : 0;
-        if (!p.rejects)
+        error = p.rejects ? EINVAL : 0;
+        if (!p.failures.empty()) {
+            error = p.failures.front();
+            p.failures.pop_front();
+        }
+        *result = error != 0 ? -1 : 0;
+        if (error == 0)
             accept_l(p, request);
         listener = p.listener;
         cookie = p.cookie;
@@ -116,7 +124,7 @@ bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result)
     if (listener != nullptr)
         listener(request, cookie);
     if (*result < 0)
-        errno = EINVAL;
+        errno = error;
     return true;
 }
 
@@ -176,6 +184,13 @@ void setPanelRejectsRequests(bool reject)
     p.rejects = reject;
 }
 
+void failPanelRequests(const std::vector<int>& errnos)
+{
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    p.failures.assign(errnos.begin(), errnos.end());
+}
+
 void setPanelDescriptor(int fd)
 {
     Panel& p = panel();
@@ -220,6 +235,7 @@ void resetPanel()
     // Descriptors still open stay known, so that closing them later works.
     p.present = true;
     p.rejects = false;
+    p.failures.clear();
     p.sticky = -1;
     p.interleave = -1;
     p.forcedFd = -1;

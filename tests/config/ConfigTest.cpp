@@ -383,4 +383,3 @@ TEST_F(ConfigTest, AnythingButARegularFileIsNotOpened)
 }
 
 } // namespace
-

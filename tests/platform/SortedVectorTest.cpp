@@ -2,6 +2,7 @@
 // something are moved, copied and destroyed through their own operations,
 // never as bytes, through growth, insertion in the middle and removal.
 
+#include <hostutils/StorageFaults.h>
 #include <utils/SortedVector.h>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,53 @@ TEST(SortedVectorTest, OwnedItemsSurviveGrowthInsertionRemovalAndCopies)
         v.clear();
         EXPECT_TRUE(v.isEmpty());
         EXPECT_EQ(2 * 38, Owned::sLive);
+    }
+    EXPECT_EQ(0, Owned::sLive);
+}
+
+// Room as the platform makes it, and what its add answers when the room
+// cannot grow: only an item that would go last is refused with NO_MEMORY;
+// one that goes before the end is answered with its index although it is
+// not in.
+// setCapacity is the one operation whose failure is always told.
+TEST(SortedVectorTest, CapacityGrowsAsThePlatformsAndFailedGrowthKeepsTheItems)
+{
+    {
+        SortedVector<Owned> v;
+        EXPECT_EQ(0u, v.capacity());
+        std::vector<size_t> capacities;
+        for (int i = 0; i < 7; ++i) {
+            v.add(Owned(i * 10));
+            capacities.push_back(v.capacity());
+        }
+        EXPECT_EQ((std::vector<size_t>{4, 4, 4, 4, 8, 8, 8}), capacities);
+
+        EXPECT_EQ(8, v.setCapacity(3)) << "never below the size";
+        EXPECT_EQ(10, v.setCapacity(10));
+        EXPECT_EQ(10u, v.capacity());
+        EXPECT_EQ(8, v.setCapacity(8)) << "exactly what is asked, above the size";
+        EXPECT_EQ(8u, v.capacity());
+        EXPECT_EQ(7, v.add(Owned(70)));
+        EXPECT_EQ(8u, v.capacity());
+
+        const std::vector<int> before = values(v);
+        const uint64_t failedBefore = hostutils::failedStorageAllocations();
+        {
+            const hostutils::ScopedStorageFailure fail;
+            EXPECT_EQ(NO_MEMORY, v.setCapacity(20));
+            EXPECT_EQ(NO_MEMORY, v.add(Owned(80))) << "an item that would go last";
+            EXPECT_EQ(0, v.add(Owned(-15))) << "an item that would go first";
+            EXPECT_EQ(2, v.add(Owned(22))) << "replacing needs no room";
+            EXPECT_EQ(0, v.remove(Owned(0)));
+        }
+        EXPECT_EQ(3u, hostutils::failedStorageAllocations() - failedBefore);
+        std::vector<int> after = before;
+        after[2] = 22;
+        after.erase(after.begin());
+        EXPECT_EQ(after, values(v));
+        EXPECT_EQ(8u, v.capacity());
+        EXPECT_EQ(int(after.size()), Owned::sLive);
+        EXPECT_EQ(20, v.setCapacity(20)) << "other threads and later calls are not touched";
     }
     EXPECT_EQ(0, Owned::sLive);
 }

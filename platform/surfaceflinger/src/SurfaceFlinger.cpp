@@ -262,6 +262,15 @@ sp<LayerBaseClient> SurfaceFlinger::createLayer(const sp<Client>& client, uint32
     *surface = layer->getSurface();
     {
         Mutex::Autolock _l(mStateLock);
+        // Room in the map first: a layer composed but not in the map would
+        // be one that no transaction finds. The layer goes after the lock.
+        if (mLayerMap.size() == mLayerMap.capacity() &&
+            mLayerMap.setCapacity(mLayerMap.size() + mLayerMap.size() / 2 + 4) < 0) {
+            __android_log_print(ANDROID_LOG_ERROR, kTag,
+                                "createLayer: no memory for the layer map");
+            *err = NO_MEMORY;
+            return NULL;
+        }
         layer->setLayer(mNextZ++);
         mLayers.push_back(layer);
         mLayerMap.add(*surface, layer);

@@ -1,8 +1,39 @@
 #include <utils/SortedVector.h>
 
+#include <hostutils/StorageFaults.h>
+
 #include <stdlib.h>
 
+#include <atomic>
+
 namespace android {
+
+namespace {
+
+// The platform never makes less room than this.
+const size_t kMinCapacity = 4;
+
+thread_local int tFailing = 0;
+std::atomic<uint64_t> sFailed{0};
+
+// malloc, or null while the calling thread has storage failures armed.
+void* allocateStorage(size_t bytes)
+{
+    if (tFailing > 0) {
+        sFailed.fetch_add(1, std::memory_order_relaxed);
+        return NULL;
+    }
+    return malloc(bytes);
+}
+
+// Room for count items and half as many again, as the platform makes it.
+size_t grownCapacity(size_t count)
+{
+    const size_t capacity = (count * 3 + 1) / 2;
+    return capacity < kMinCapacity ? kMinCapacity : capacity;
+}
+
+} // namespace
 
 SortedVectorImpl::SortedVectorImpl(size_t itemSize)
     : mItemSize(itemSize)
@@ -27,7 +58,7 @@ void SortedVectorImpl::copyFrom(const SortedVectorImpl& other)
 {
     // Already in order: appended one by one.
     for (size_t i = 0; i < other.mCount; ++i) {
-        if (mCount == mCapacity && !grow())
+        if (mCount == mCapacity && !reallocate(grownCapacity(mCount + 1)))
             return;
         itemConstruct(editItemAt(mCount), other.itemAt(i));
         ++mCount;
@@ -47,12 +78,11 @@ size_t SortedVectorImpl::lowerBound(const void* item) const
     return lo;
 }
 
-bool SortedVectorImpl::grow()
+bool SortedVectorImpl::reallocate(size_t capacity)
 {
-    const size_t capacity = mCapacity < 4 ? 4 : mCapacity * 2;
     if (capacity > size_t(-1) / 2 / mItemSize)
         return false;
-    char* const storage = static_cast<char*>(malloc(capacity * mItemSize));
+    char* const storage = static_cast<char*>(allocateStorage(capacity * mItemSize));
     if (storage == NULL)
         return false;
     // Items may know their own address (a weak reference's id), so they are
@@ -65,6 +95,15 @@ bool SortedVectorImpl::grow()
     mStorage = storage;
     mCapacity = capacity;
     return true;
+}
+
+ssize_t SortedVectorImpl::setCapacity(size_t newCapacity)
+{
+    if (newCapacity <= mCount)
+        return ssize_t(mCapacity);
+    if (!reallocate(newCapacity))
+        return NO_MEMORY;
+    return ssize_t(newCapacity);
 }
 
 ssize_t SortedVectorImpl::indexOf(const void* item) const
@@ -82,8 +121,12 @@ ssize_t SortedVectorImpl::add(const void* item)
         itemAssign(editItemAt(i), item);
         return ssize_t(i);
     }
-    if (mCount == mCapacity && !grow())
-        return NO_MEMORY;
+    // The platform grows by half again. When that fails it has already
+    // counted the item: it answers NO_MEMORY only when the item would have
+    // gone last, else the index, and its vector is broken from then on. This
+    // one answers the same and keeps its items as they were.
+    if (mCount == mCapacity && !reallocate(grownCapacity(mCount + 1)))
+        return i == mCount ? ssize_t(NO_MEMORY) : ssize_t(i);
     if (i == mCount) {
         itemConstruct(editItemAt(mCount), item);
     } else {
@@ -115,3 +158,22 @@ ssize_t SortedVectorImpl::removeAt(size_t index)
 }
 
 } // namespace android
+
+namespace hostutils {
+
+ScopedStorageFailure::ScopedStorageFailure()
+{
+    ++android::tFailing;
+}
+
+ScopedStorageFailure::~ScopedStorageFailure()
+{
+    --android::tFailing;
+}
+
+uint64_t failedStorageAllocations()
+{
+    return android::sFailed.load(std::memory_order_relaxed);
+}
+
+} // namespace hostutils

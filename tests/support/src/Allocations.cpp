@@ -13,6 +13,8 @@
 namespace {
 
 std::atomic<uint64_t> gCount{0};
+std::atomic<uint64_t> gFailed{0};
+thread_local int tFailing = 0;
 
 } // namespace
 
@@ -21,6 +23,21 @@ namespace slyrtest {
 uint64_t allocationCount()
 {
     return gCount.load(std::memory_order_relaxed);
+}
+
+uint64_t failedAllocationCount()
+{
+    return gFailed.load(std::memory_order_relaxed);
+}
+
+ScopedAllocationFailure::ScopedAllocationFailure()
+{
+    ++tFailing;
+}
+
+ScopedAllocationFailure::~ScopedAllocationFailure()
+{
+    --tFailing;
 }
 
 } // namespace slyrtest
@@ -49,15 +66,28 @@ void ignoreFree(const volatile void*) {}
 
 namespace {
 
-void* allocate(std::size_t size)
+// Counts the call; false when it is to fail.
+bool admit()
 {
     gCount.fetch_add(1, std::memory_order_relaxed);
+    if (tFailing > 0) {
+        gFailed.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+void* allocate(std::size_t size)
+{
+    if (!admit())
+        return nullptr;
     return std::malloc(size ? size : 1);
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t align)
 {
-    gCount.fetch_add(1, std::memory_order_relaxed);
+    if (!admit())
+        return nullptr;
     void* p = nullptr;
     const std::size_t a = static_cast<std::size_t>(align) < sizeof(void*)
                                   ? sizeof(void*)

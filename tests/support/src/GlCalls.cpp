@@ -10,6 +10,16 @@
 namespace {
 
 std::atomic<uint64_t> gGen{0}, gDel{0}, gBind{0}, gData{0}, gTexUpload{0};
+std::atomic<int> gFailGen{0}, gFailData{0};
+
+// Takes one of the failures still owed, if any.
+bool takeFailure(std::atomic<int>& owed)
+{
+    int n = owed.load();
+    while (n > 0 && !owed.compare_exchange_weak(n, n - 1)) {
+    }
+    return n > 0;
+}
 
 template <typename F>
 F next(const char* name)
@@ -37,6 +47,16 @@ GlBufferCalls glBufferCalls()
     return c;
 }
 
+void failGlGenBuffers(int times)
+{
+    gFailGen.store(times);
+}
+
+void failGlBufferData(int times)
+{
+    gFailData.store(times);
+}
+
 } // namespace slyrtest
 
 extern "C" {
@@ -45,6 +65,11 @@ GL_API void GL_APIENTRY glGenBuffers(GLsizei n, GLuint* buffers)
 {
     static const auto real = next<void (*)(GLsizei, GLuint*)>("glGenBuffers");
     ++gGen;
+    if (takeFailure(gFailGen)) {
+        for (GLsizei i = 0; i < n; ++i)
+            buffers[i] = 0;
+        return;
+    }
     real(n, buffers);
 }
 
@@ -67,6 +92,8 @@ GL_API void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void*
     static const auto real =
             next<void (*)(GLenum, GLsizeiptr, const void*, GLenum)>("glBufferData");
     ++gData;
+    if (takeFailure(gFailData))
+        return;
     real(target, size, data, usage);
 }
 

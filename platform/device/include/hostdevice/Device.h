@@ -43,7 +43,10 @@ struct PanelEvent {
 // one that comes (again) starts with both off until a request sets them.
 void setPanelPresent(bool present);
 void setPanelRejectsRequests(bool reject); // ioctl then fails with EINVAL
-void setPanelDescriptor(int fd);           // next opens return this number (-1: a fresh one)
+// The next requests fail with these errno values, one each, in order (0:
+// accepted); then the answer is the one above again.
+void failPanelRequests(const std::vector<int>& errnos);
+void setPanelDescriptor(int fd); // next opens return this number (-1: a fresh one)
 std::vector<PanelEvent> panelEvents();
 // Called on the requesting thread after each request is recorded, so a tool
 // can print requests in order with the log (null: no listener).

@@ -22,6 +22,9 @@ public:
     size_t size() const { return mPairs.size(); }
     bool isEmpty() const { return mPairs.isEmpty(); }
     void clear() { mPairs.clear(); }
+    size_t capacity() const { return mPairs.capacity(); }
+    // Never below size(); NO_MEMORY with nothing changed when it cannot.
+    ssize_t setCapacity(size_t size) { return mPairs.setCapacity(size); }
 
     ssize_t indexOfKey(const KEY& key) const { return mPairs.indexOf(pair_t(key)); }
 

@@ -20,6 +20,10 @@ class SortedVectorImpl {
 public:
     size_t size() const { return mCount; }
     bool isEmpty() const { return mCount == 0; }
+    size_t capacity() const { return mCapacity; }
+    // Storage for exactly newCapacity items when that is more than size();
+    // the capacity, or NO_MEMORY with nothing changed.
+    ssize_t setCapacity(size_t newCapacity);
     void clear();
 
 protected:
@@ -49,8 +53,9 @@ private:
     SortedVectorImpl& operator=(const SortedVectorImpl&);
 
     size_t lowerBound(const void* item) const;
-    // Room for one more item; false when memory is short.
-    bool grow();
+    // Storage for capacity items, the present ones copied over; false when
+    // memory is short, with nothing changed.
+    bool reallocate(size_t capacity);
 
     const size_t mItemSize;
     char* mStorage;
@@ -85,14 +90,19 @@ public:
     }
     virtual ~SortedVector() { clear(); }
 
+    using SortedVectorImpl::capacity;
     using SortedVectorImpl::clear;
     using SortedVectorImpl::isEmpty;
+    using SortedVectorImpl::setCapacity;
     using SortedVectorImpl::size;
 
     // The item's index, or NAME_NOT_FOUND.
     ssize_t indexOf(const TYPE& item) const { return SortedVectorImpl::indexOf(&item); }
-    // Inserts the item, or replaces the equal one; returns its index, or
-    // NO_MEMORY.
+    // Inserts the item, or replaces the equal one; returns its index. When
+    // the storage must grow and cannot, the answer is the platform's: NO_MEMORY
+    // for an item that would go last, its index otherwise, and the item is not
+    // inserted (see docs/HOST-PLATFORM.md). Reserve with setCapacity first
+    // where a failure must be known.
     ssize_t add(const TYPE& item) { return SortedVectorImpl::add(&item); }
     // Removes the equal item; returns the index it had, or NAME_NOT_FOUND.
     ssize_t remove(const TYPE& item) { return SortedVectorImpl::remove(&item); }

@@ -5,7 +5,8 @@
 // anywhere in the process (product libraries and the platform included):
 // linking the target slyr_glcalls puts counting versions of glGenBuffers,
 // glDeleteBuffers, glBindBuffer, glBufferData, glTexImage2D and
-// glTexSubImage2D in front of the GL library's own.
+// glTexSubImage2D in front of the GL library's own, which can also be made
+// to fail.
 
 #include <cstdint>
 
@@ -23,6 +24,13 @@ struct GlBufferCalls {
 };
 
 GlBufferCalls glBufferCalls();
+
+// Buffer calls that fail on purpose, as a driver out of memory fails them:
+// the next `times` glGenBuffers give the name 0, the next `times`
+// glBufferData store nothing (the buffer keeps the size it had). Counted
+// as calls all the same.
+void failGlGenBuffers(int times);
+void failGlBufferData(int times);
 
 // Calls made between construction and calls().
 class GlCallScope {
