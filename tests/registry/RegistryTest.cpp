@@ -129,6 +129,40 @@ TEST(TransactionTest, EntryFollowsTheLayersValuesAndStickyMark)
     }
 }
 
+// The transaction's own panel update (setLyrConfig's) runs after the new
+// values are stored but before the sticky mark and the entry are: it sees
+// the layer's values new and its mark and entry as they were. The next
+// update sees everything.
+TEST(TransactionTest, StickyMarkAndEntryComeAfterTheTransactionsPanelUpdate)
+{
+    struct Case {
+        const char* name;
+        bool registeredBefore; // with 8888 (1, 0, 0)
+        int32_t on, type;      // of the 8889
+        std::vector<unsigned long> during, next;
+    };
+    const Case cases[] = {
+            {"registered, 8889 single view", true, 1, 0, {}, {0x3020}},
+            {"registered, 8889 interleaved", true, 1, 3, {0x4800}, {0x3020}},
+            {"not registered, 8889 interleaved", false, 1, 3, {}, {0x3020, 0x4800}},
+            {"not registered, 8889 off", false, 0, 0, {}, {0x3020}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        TestSurface s = h.createSurface(64, 64);
+        h.compose();
+        if (c.registeredBefore)
+            ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 0, 0));
+        hostdevice::clearPanelEvents();
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, c.on, c.type, 0, true));
+        EXPECT_EQ(c.during, hostdevice::panelRequests());
+        hostdevice::clearPanelEvents();
+        h.flinger()->setLyrPanel();
+        EXPECT_EQ(c.next, hostdevice::panelRequests());
+    }
+}
+
 TEST(TransactionTest, RepeatedOnKeepsOneEntryPerSurface)
 {
     Harness h;

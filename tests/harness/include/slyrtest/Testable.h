@@ -45,6 +45,15 @@ public:
     {
         flinger.publishVisibleBounds(layer, bounds);
     }
+    // Whether any thread holds the stereo lock at this moment; for a test
+    // that asks from inside a layer's destructor.
+    static bool stereoLockHeld(const SLyrSurfaceFlinger& flinger)
+    {
+        if (flinger.mStereoLock.tryLock()) // not NO_ERROR: busy
+            return true;
+        flinger.mStereoLock.unlock();
+        return false;
+    }
     // Whether the configuration reader is still alive.
     static bool hasConfigReader(const SLyrSurfaceFlinger& flinger)
     {
