@@ -112,7 +112,12 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
         drawWithOpenGL(hw, clip, true);
         return;
     }
-    mask->setupCoords(height, width, mSLyrFlinger->mRowType);
+    if (!mask->setupCoords(height, width, mSLyrFlinger->mRowType)) {
+        // No lines this frame (the mask logged why): one view, and the
+        // next interleaved frame builds them again.
+        drawWithOpenGL(hw, clip, true);
+        return;
+    }
     mask->drawStencil();
     glEnable(GL_STENCIL_TEST);
     mask->configStencilOp(orientation == codeT);
@@ -186,6 +191,16 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     glDrawArrays(GL_TRIANGLE_FAN, 0, GLsizei(mesh.getVertexCount()));
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_BLEND);
+}
+
+SLyrLayer::StereoValues SLyrLayer::stereoValues() const
+{
+    StereoValues values;
+    values.on = uint32_t(android_atomic_acquire_load(&mStereoOn));
+    values.type = uint32_t(android_atomic_acquire_load(&mStereoType));
+    values.swap = uint32_t(android_atomic_acquire_load(&mStereoSwap));
+    values.sticky = isSticky();
+    return values;
 }
 
 void SLyrLayer::setLyrConfig(uint32_t on, uint32_t type, uint32_t swap)

@@ -82,6 +82,32 @@ public:
     void drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip,
                         bool firstView) const;
 
+    // Marks the layer sticky (transaction 8889) for the rest of its life.
+    void markSticky() { android_atomic_release_store(1, &mStickyPanel); }
+
+    // The three settings as last set and the sticky mark, each read as one
+    // whole value; for tests, tools and dumps.
+    struct StereoValues {
+        uint32_t on;
+        uint32_t type;
+        uint32_t swap;
+        bool sticky;
+    };
+    StereoValues stereoValues() const;
+
+protected:
+    virtual ~SLyrLayer();
+
+private:
+    // The registry's scans read the published bounds.
+    friend class SLyrSurfaceFlinger;
+    // Tests' view of the compositor it refers to (tests/harness).
+    friend class TestableSLyrLayer;
+
+    // The one type name; a layer is an SLyrLayer when its getTypeId() is
+    // this very string.
+    static const char kTypeId[];
+
     // The compositor as the stereo one (LayerBase::mFlinger is the same
     // object as the platform's). Not owning: the compositor outlives its
     // layers.
@@ -93,17 +119,6 @@ public:
     volatile int32_t mStereoType;
     volatile int32_t mStereoSwap;
     volatile int32_t mStickyPanel;
-
-protected:
-    virtual ~SLyrLayer();
-
-private:
-    // The registry's scans read the published bounds.
-    friend class SLyrSurfaceFlinger;
-
-    // The one type name; a layer is an SLyrLayer when its getTypeId() is
-    // this very string.
-    static const char kTypeId[];
 
     // The visible on-screen area's bounds at the last recomputation of
     // visible regions; guarded by mSLyrFlinger->mStereoLock (reached

@@ -30,6 +30,7 @@ SLyrMask::SLyrMask()
     , mCoordsHeight(0)
     , mCoordsWidth(0)
     , mStencilBits(-1)
+    , mCoordsFailing(false)
     , mLastStickyState(false)
     , mLastInterleaveState(false)
 {
@@ -41,10 +42,10 @@ SLyrMask::~SLyrMask()
         glDeleteBuffers(1, &mCoordsBuffer);
 }
 
-void SLyrMask::setupCoords(int32_t height, int32_t width, bool rowType)
+bool SLyrMask::setupCoords(int32_t height, int32_t width, bool rowType)
 {
     if (rowType == mCoordsRowType && height == mCoordsHeight && width == mCoordsWidth)
-        return;
+        return true;
 
     const int32_t h = clampCoord(height);
     const int32_t w = clampCoord(width);
@@ -52,8 +53,11 @@ void SLyrMask::setupCoords(int32_t height, int32_t width, bool rowType)
 
     // Only kept for the upload.
     GLshort* coords = new (std::nothrow) GLshort[lines * 4];
-    if (coords == NULL)
-        return; // the old buffer and triple still describe each other
+    if (coords == NULL) {
+        // The old buffer and triple still describe each other.
+        buildFailed("no memory", height, width);
+        return false;
+    }
     GLshort* v = coords;
     for (int32_t k = 0; k < lines; ++k) {
         const GLshort c = static_cast<GLshort>(2 * k);
@@ -70,18 +74,63 @@ void SLyrMask::setupCoords(int32_t height, int32_t width, bool rowType)
         }
     }
 
+    if (mCoordsBuffer != 0)
+        glDeleteBuffers(1, &mCoordsBuffer);
+    mCoordsBuffer = 0;
+    const GLint bytes = 4 * 2 * lines;
+    GLuint buffer = 0;
+    GLint stored = -1;
+    glGenBuffers(1, &buffer);
+    if (buffer != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, bytes, coords, GL_STATIC_DRAW);
+        // GL errors are not queried; the buffer's own size tells whether
+        // the lines are in (a driver out of memory stores nothing).
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &stored);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    delete[] coords;
+
+    if (stored != bytes) {
+        if (buffer != 0)
+            glDeleteBuffers(1, &buffer);
+        // No buffer: the triple of a fresh mask, which goes with none.
+        mCoordsRowType = true;
+        mCoordsHeight = 0;
+        mCoordsWidth = 0;
+        mCoordsCount = 0;
+        buildFailed(buffer == 0 ? "no GL buffer" : "GL buffer did not take the lines", height,
+                    width);
+        return false;
+    }
+    mCoordsBuffer = buffer;
     mCoordsRowType = rowType;
     mCoordsHeight = height;
     mCoordsWidth = width;
     mCoordsCount = 2 * lines;
+    mCoordsFailing = false;
+    return true;
+}
 
-    if (mCoordsBuffer != 0)
-        glDeleteBuffers(1, &mCoordsBuffer);
-    glGenBuffers(1, &mCoordsBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, mCoordsBuffer);
-    glBufferData(GL_ARRAY_BUFFER, 4 * mCoordsCount, coords, GL_STATIC_DRAW);
-    delete[] coords;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+void SLyrMask::buildFailed(const char* why, int32_t height, int32_t width)
+{
+    // Once until a build succeeds: it is tried again on every interleaved
+    // frame.
+    if (!mCoordsFailing)
+        SLYR_LOGE("setupCoords: %s for the mask of %d x %d; drawn single view until built", why,
+                  int(width), int(height));
+    mCoordsFailing = true;
+}
+
+SLyrMask::Geometry SLyrMask::geometry() const
+{
+    Geometry g;
+    g.buffer = mCoordsBuffer;
+    g.count = mCoordsCount;
+    g.rowType = mCoordsRowType;
+    g.height = mCoordsHeight;
+    g.width = mCoordsWidth;
+    return g;
 }
 
 bool SLyrMask::hasStencil()

@@ -33,8 +33,11 @@ public:
     ~SLyrMask();
 
     // Builds the line geometry for this display unless it is already built
-    // for exactly this triple.
-    void setupCoords(int32_t height, int32_t width, bool rowType);
+    // for exactly this triple. False when it could not be built (no memory,
+    // or a GL buffer that did not take the lines): nothing is to be drawn
+    // through the mask then, and the next call tries again. The first
+    // failure after a build is logged.
+    bool setupCoords(int32_t height, int32_t width, bool rowType);
 
     // Writes the pattern into stencil bit 0 over the whole display; leaves
     // the stencil test and stencil writes off, colour writes on, the
@@ -52,13 +55,18 @@ public:
     // caller enables the stencil test.
     void configStencilOp(bool onLines);
 
-    // Line geometry: x, y as GLshort per vertex, two vertices per line.
-    GLuint mCoordsBuffer;
-    int32_t mCoordsCount;
-    // The triple the buffer was built for.
-    bool mCoordsRowType;
-    int32_t mCoordsHeight;
-    int32_t mCoordsWidth;
+    // What the line geometry is, for tests and tools; the composition
+    // thread's, so read between compositions.
+    struct Geometry {
+        // Buffer name (0: none), vertices in it, and the triple it was
+        // built for.
+        GLuint buffer;
+        int32_t count;
+        bool rowType;
+        int32_t height;
+        int32_t width;
+    };
+    Geometry geometry() const;
 
 private:
     // -1 until hasStencil() asked GL.
@@ -69,6 +77,18 @@ private:
     // only through its stereoState_l(). Everyone else sees a copy:
     // SLyrSurfaceFlinger::stereoSnapshot().
     friend class SLyrSurfaceFlinger;
+
+    void buildFailed(const char* why, int32_t height, int32_t width);
+
+    // Line geometry: x, y as GLshort per vertex, two vertices per line.
+    GLuint mCoordsBuffer;
+    int32_t mCoordsCount;
+    // The triple the buffer was built for.
+    bool mCoordsRowType;
+    int32_t mCoordsHeight;
+    int32_t mCoordsWidth;
+    // The last build failed and said so.
+    bool mCoordsFailing;
 
     StereoLayers mStereoLayers;
     bool mLastStickyState;

@@ -1,5 +1,6 @@
 #include "SLyrSurfaceFlinger.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -12,6 +13,7 @@
 #include "SLyrLog.h"
 #include "SLyrMask.h"
 #include "SLyrPanelRequests.h"
+#include "SLyrScanRefs.h"
 
 namespace android {
 
@@ -21,114 +23,29 @@ const char* const kPanelPath = "/dev/panel3d";
 
 typedef SLyrMask::StereoEntry StereoEntry;
 
-// One request on its own descriptor. False when the device did not open;
-// what the driver answers is not looked at.
+// One request on its own descriptor. False when the device did not open:
+// the state is then tried again at the next evaluation. An interrupted
+// request is sent again at once; one that the driver refuses counts as
+// sent, since it would be refused again on every frame, and is logged.
 bool sendPanelRequest(unsigned long request)
 {
     const int fd = open(kPanelPath, O_RDWR, 0);
     if (fd < 0)
         return false;
-    ioctl(fd, request, 0);
+    int result;
+    do {
+        result = ioctl(fd, request, 0);
+    } while (result < 0 && errno == EINTR);
+    if (result < 0) {
+        const int err = errno;
+        SLYR_LOGE("ioctl 0x%lx on %s failed (errno %d: %s)", request, kPanelPath, err,
+                  strerror(err));
+    }
     close(fd);
     return true;
 }
 
 } // namespace
-
-// Heap room for the references of a scan beyond the stack's, kept by the
-// compositor from one scan to the next so that a large unchanged registry
-// does not allocate on every frame either.
-struct SLyrSurfaceFlinger::ScanStore {
-    size_t capacity;
-
-    sp<LayerBase>* slots() { return reinterpret_cast<sp<LayerBase>*>(this + 1); }
-
-    static ScanStore* create(size_t capacity)
-    {
-        void* const raw = ::operator new[](sizeof(ScanStore) + capacity * sizeof(sp<LayerBase>));
-        ScanStore* const store = new (raw) ScanStore;
-        store->capacity = capacity;
-        return store;
-    }
-
-    // Holds no reference by then; accepts null.
-    static void destroy(ScanStore* store) { ::operator delete[](store); }
-};
-
-// Strong references taken during a registry scan. They are dropped only
-// when this goes, after the stereo lock has been released: dropping the
-// last one destroys the layer, whose destructor may update the panel and so
-// scan again, on this thread and into a store of its own.
-//
-// Each promotion is made straight into its slot, so a kept reference costs
-// no count beyond the promotion's. Up to kOnStack references live on the
-// stack; beyond that in the compositor's spare store, borrowed for the scan.
-class SLyrSurfaceFlinger::ScanRefs {
-public:
-    explicit ScanRefs(const SLyrSurfaceFlinger& flinger)
-        : mFlinger(flinger)
-        , mSlots(reinterpret_cast<sp<LayerBase>*>(mStack))
-        , mCapacity(kOnStack)
-        , mCount(0)
-        , mHeap(NULL)
-    {
-    }
-
-    ~ScanRefs()
-    {
-        for (size_t i = 0; i < mCount; ++i)
-            mSlots[i].~sp<LayerBase>();
-        if (mHeap != NULL)
-            ScanStore::destroy(mFlinger.exchangeScanSpare(mHeap));
-    }
-
-    // Room for n references. Called under the stereo lock with the size of
-    // the registry about to be scanned, which cannot grow during the scan.
-    void reserve(size_t n)
-    {
-        if (n <= mCapacity)
-            return;
-        ScanStore* store = mFlinger.exchangeScanSpare(NULL);
-        if (store != NULL && store->capacity < n) {
-            ScanStore::destroy(store);
-            store = NULL;
-        }
-        if (store == NULL)
-            store = ScanStore::create((n + kOnStack - 1) / kOnStack * kOnStack);
-        mHeap = store;
-        mSlots = store->slots();
-        mCapacity = store->capacity;
-    }
-
-    // The entry's layer, kept until this goes; null when it is gone.
-    LayerBase* promote(const wp<LayerBase>& entry)
-    {
-        sp<LayerBase>* const slot = new (&mSlots[mCount]) sp<LayerBase>(entry.promote());
-        if (*slot == 0)
-            return NULL; // a null slot holds nothing and is simply reused
-        ++mCount;
-        return slot->get();
-    }
-
-private:
-    enum {
-        kOnStack = 16
-    };
-
-    ScanRefs(const ScanRefs&);
-    ScanRefs& operator=(const ScanRefs&);
-
-    const SLyrSurfaceFlinger& mFlinger;
-    sp<LayerBase>* mSlots;
-    size_t mCapacity;
-    size_t mCount;
-    ScanStore* mHeap;
-    // Raw room, aligned as the pointer that an sp is.
-    union {
-        void* mAlign;
-        unsigned char mStack[kOnStack * sizeof(sp<LayerBase>)];
-    };
-};
 
 SLyrSurfaceFlinger::SLyrSurfaceFlinger()
     : SurfaceFlinger()
@@ -137,7 +54,7 @@ SLyrSurfaceFlinger::SLyrSurfaceFlinger()
     , mOrienT(0)
     , mOrienB(0)
     , mRowType(false)
-    , mScanSpare(NULL)
+    , mScanShort(false)
 {
     mMask = new SLyrMask();
 
@@ -154,16 +71,6 @@ SLyrSurfaceFlinger::~SLyrSurfaceFlinger()
     // Nothing goes to the panel here: its state stays as last sent.
     delete mMask;
     mMask = NULL;
-    ScanStore::destroy(mScanSpare);
-    mScanSpare = NULL;
-}
-
-SLyrSurfaceFlinger::ScanStore* SLyrSurfaceFlinger::exchangeScanSpare(ScanStore* store) const
-{
-    Mutex::Autolock _l(mScanSpareLock);
-    ScanStore* const old = mScanSpare;
-    mScanSpare = store;
-    return old;
 }
 
 // The panel starts non-interleaved after boot: marking the interleave
@@ -202,19 +109,59 @@ status_t SLyrSurfaceFlinger::onTransact(uint32_t code, const Parcel& data, Parce
     const int32_t on = data.readInt32();
     const int32_t type = data.readInt32();
     const int32_t swap = data.readInt32();
+    const bool sticky = code == SET_STEREO_CONFIG_STICKY;
+    // Room for the entry before anything changes: a layer drawn in stereo
+    // without its entry would never switch the panel.
+    if (uint32_t(on) == SLyrLayer::STEREO_ON || sticky || layer->isSticky()) {
+        Mutex::Autolock _l(mStereoLock);
+        if (!reserveEntry_l(binder)) {
+            SLYR_LOGE("onTransact: no memory for the stereo registry, %d,%d,%d not set", on, type,
+                      swap);
+            return NO_MEMORY;
+        }
+    }
     layer->setLyrConfig(uint32_t(on), uint32_t(type), uint32_t(swap));
-    if (code == SET_STEREO_CONFIG_STICKY)
-        android_atomic_release_store(1, &layer->mStickyPanel);
+    if (sticky)
+        layer->markSticky();
 
     Mutex::Autolock _l(mStereoLock);
     // The values are read under the lock: of two racing transactions for one
     // surface the one that updates the registry last sees the last values.
     SLyrMask::StereoLayers& registry = stereoState_l().mStereoLayers;
-    if (layer->isStereoOn() || layer->isSticky())
+    if (layer->isStereoOn() || layer->isSticky()) {
+        // The room made above may have gone to another surface meanwhile.
+        if (!reserveEntry_l(binder)) {
+            SLYR_LOGE("onTransact: no memory for the stereo registry, %d,%d,%d set unregistered",
+                      on, type, swap);
+            return NO_MEMORY;
+        }
         registry.add(StereoEntry(binder, found));
-    else
+    } else {
         registry.remove(StereoEntry(binder));
+    }
     return NO_ERROR;
+}
+
+bool SLyrSurfaceFlinger::reserveEntry_l(const wp<IBinder>& key)
+{
+    SLyrMask::StereoLayers& registry = stereoState_l().mStereoLayers;
+    if (registry.size() < registry.capacity() || registry.indexOf(StereoEntry(key)) >= 0)
+        return true;
+    // Half as much again, as the vector itself would grow.
+    return registry.setCapacity(registry.size() + registry.size() / 2 + 4) >= 0;
+}
+
+bool SLyrSurfaceFlinger::reserveScan_l(SLyrScanRefs& refs, const char* caller) const
+{
+    const size_t n = stereoState_l().mStereoLayers.size();
+    if (refs.reserve(n)) {
+        mScanShort = false;
+        return true;
+    }
+    if (!mScanShort)
+        SLYR_LOGE("%s: no memory to scan %d stereo layers", caller, int(n));
+    mScanShort = true;
+    return false;
 }
 
 sp<LayerBase> SLyrSurfaceFlinger::getLayer_l(const wp<IBinder>& binder)
@@ -255,6 +202,10 @@ void SLyrSurfaceFlinger::addS3DLayer_l(const sp<LayerBase>& layer)
     if (!stereoKey(layer, &key))
         return;
     Mutex::Autolock _l(mStereoLock);
+    if (!reserveEntry_l(key)) {
+        SLYR_LOGE("addS3DLayer_l: no memory for the stereo registry");
+        return;
+    }
     stereoState_l().mStereoLayers.add(StereoEntry(key, layer));
 }
 
@@ -269,10 +220,12 @@ void SLyrSurfaceFlinger::removeS3DLayer_l(const sp<LayerBase>& layer)
 
 bool SLyrSurfaceFlinger::isS3DLayerVisible_l() const
 {
-    ScanRefs refs(*this);
+    SLyrScanRefs refs(mScanSpare);
     Mutex::Autolock _l(mStereoLock);
+    // Without room nothing can be kept, so nothing is looked at.
+    if (!reserveScan_l(refs, "isS3DLayerVisible_l"))
+        return false;
     const SLyrMask::StereoLayers& registry = stereoState_l().mStereoLayers;
-    refs.reserve(registry.size());
     for (size_t i = 0; i < registry.size(); ++i) {
         LayerBase* const layer = refs.promote(registry[i].value);
         if (layer != NULL && isVisible_l(layer))
@@ -283,14 +236,17 @@ bool SLyrSurfaceFlinger::isS3DLayerVisible_l() const
 
 void SLyrSurfaceFlinger::setLyrPanel()
 {
-    ScanRefs refs(*this);
+    SLyrScanRefs refs(mScanSpare);
     Mutex::Autolock _l(mStereoLock);
+    // Without room the panel keeps its states; the next evaluation, at the
+    // latest after the next composition, tries again.
+    if (!reserveScan_l(refs, "setLyrPanel"))
+        return;
     SLyrMask& state = stereoState_l();
 
     bool sticky = false;
     bool interleave = false;
     SLyrMask::StereoLayers& registry = state.mStereoLayers;
-    refs.reserve(registry.size());
     for (size_t i = 0; i < registry.size() && !(sticky && interleave);) {
         LayerBase* const layer = refs.promote(registry[i].value);
         if (layer == NULL) {

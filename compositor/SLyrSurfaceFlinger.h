@@ -12,6 +12,7 @@
 #include <utils/RefBase.h>
 
 #include "SLyrMask.h"
+#include "SLyrScanRefs.h"
 #include "SLyrThreadAnnotations.h"
 #include "SLyrTransactions.h"
 #include "SurfaceFlinger.h"
@@ -84,16 +85,18 @@ private:
     // Tests' view of what is not guarded (tests/harness).
     friend class TestableSLyrSurfaceFlinger;
 
-    class ScanRefs;
-    struct ScanStore;
-
     // The key of a layer's registry entry: its surface binder; false for a
     // layer that is not a client layer.
     static bool stereoKey(const sp<LayerBase>& layer, wp<IBinder>* key);
 
-    // Puts store (may be null) in place of the spare scan store and returns
-    // the one that was there.
-    ScanStore* exchangeScanSpare(ScanStore* store) const EXCLUDES(mScanSpareLock);
+    // Room in the registry for an entry with this key, made before the entry
+    // is added, so that the add cannot fail: the platform's vector, when it
+    // cannot grow inside add, may answer success and is broken from then on.
+    // False when memory is short, with nothing changed.
+    bool reserveEntry_l(const wp<IBinder>& key) REQUIRES(mStereoLock);
+    // Room for a scan of the whole registry; false (logged once until a scan
+    // finds room again) when memory is short. caller names the operation.
+    bool reserveScan_l(SLyrScanRefs& refs, const char* caller) const REQUIRES(mStereoLock);
 
     // A stereo layer's visible on-screen bounds, written by the composition
     // thread (SLyrLayer::setVisibleRegion) and read by the registry's scans.
@@ -121,10 +124,10 @@ private:
     // Guards the registry and the panel's last states; innermost lock.
     mutable Mutex mStereoLock ACQUIRED_AFTER(mStateLock);
     // Heap room of the last registry scan that needed more than the
-    // stack's; taken and given back whole (exchangeScanSpare), under a
-    // lock of its own that is held for nothing else.
-    mutable Mutex mScanSpareLock ACQUIRED_AFTER(mStereoLock);
-    mutable ScanStore* mScanSpare GUARDED_BY(mScanSpareLock);
+    // stack's.
+    mutable SLyrScanRefs::Spare mScanSpare;
+    // A scan found no memory and said so; cleared by one that finds room.
+    mutable bool mScanShort GUARDED_BY(mStereoLock);
 
     SLyrSurfaceFlinger(const SLyrSurfaceFlinger&);
     SLyrSurfaceFlinger& operator=(const SLyrSurfaceFlinger&);

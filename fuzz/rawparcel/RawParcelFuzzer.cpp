@@ -271,15 +271,11 @@ void transaction(FuzzedDataProvider& in)
         check(status == (token ? NO_ERROR : -1), "status");
         check(reply.dataSize() == 0, "reply not empty");
         const bool set = layerNamed;
-        check(uint32_t(android_atomic_acquire_load(&stereo->mStereoOn)) ==
-                              (set ? uint32_t(want[0]) : 0u) &&
-                      uint32_t(android_atomic_acquire_load(&stereo->mStereoType)) ==
-                              (set ? uint32_t(want[1]) : 0u) &&
-                      uint32_t(android_atomic_acquire_load(&stereo->mStereoSwap)) ==
-                              (set ? uint32_t(want[2]) : 0u),
+        check(stereo->stereoValues().on == (set ? uint32_t(want[0]) : 0u) &&
+                      stereo->stereoValues().type == (set ? uint32_t(want[1]) : 0u) &&
+                      stereo->stereoValues().swap == (set ? uint32_t(want[2]) : 0u),
               "stereo values");
-        check((android_atomic_acquire_load(&stereo->mStickyPanel) != 0) == (set && code == 8889),
-              "sticky mark");
+        check(stereo->stereoValues().sticky == (set && code == 8889), "sticky mark");
         bool logged = false;
         char line[96];
         std::snprintf(line, sizeof line, "[HALVORIX] setLyrConfig %d,%d,%d", want[0], want[1],
@@ -289,9 +285,8 @@ void transaction(FuzzedDataProvider& in)
         check(logged == set, "setLyrConfig log line");
     } else {
         // Another code: the values are untouched whatever the base answers.
-        check(uint32_t(android_atomic_acquire_load(&stereo->mStereoOn)) == 0 &&
-                      uint32_t(android_atomic_acquire_load(&stereo->mStereoType)) == 0 &&
-                      uint32_t(android_atomic_acquire_load(&stereo->mStereoSwap)) == 0,
+        check(stereo->stereoValues().on == 0 && stereo->stereoValues().type == 0 &&
+                      stereo->stereoValues().swap == 0,
               "values changed by another code");
     }
 

@@ -81,6 +81,7 @@ public:
         , mReference(new SurfaceFlinger())
         , mStranger(new BBinder())
         , mPresent(true)
+        , mRejects(false)
         , mLastSticky(false)
         , mLastInterleave(false)
     {
@@ -145,8 +146,8 @@ public:
         // off and re-evaluates the panel without it.
         if (reset) {
             m.on = m.type = m.swap = 0;
-            logValues(m);
             panel();
+            logValues(m);
         }
     }
 
@@ -184,6 +185,13 @@ public:
         hostdevice::setPanelPresent(present);
     }
 
+    // A driver that rejects requests: each is logged, and counts as sent.
+    void setRejects(bool rejects)
+    {
+        mRejects = rejects;
+        hostdevice::setPanelRejectsRequests(rejects);
+    }
+
     // The parcel's binder, for the parcel's builder.
     sp<IBinder> binderFor(unsigned choice) const
     {
@@ -219,9 +227,10 @@ public:
         found->on = uint32_t(data.readInt32());
         found->type = uint32_t(data.readInt32());
         found->swap = uint32_t(data.readInt32());
-        logValues(*found);
-        // setLyrConfig's evaluation sees the registry before the update.
+        // setLyrConfig's evaluation sees the registry before the update;
+        // its line comes after what that evaluation logs.
         panel();
+        logValues(*found);
         if (code == SET_STEREO_CONFIG_STICKY)
             found->sticky = true;
         found->registered = found->on == 1 || found->sticky;
@@ -254,11 +263,10 @@ public:
                 continue;
             const SLyrLayer* s = SLyrLayer::asStereoLayer(m.layer.get());
             check(s != nullptr, "stereo layer");
-            check(uint32_t(android_atomic_acquire_load(&s->mStereoOn)) == m.on &&
-                          uint32_t(android_atomic_acquire_load(&s->mStereoType)) == m.type &&
-                          uint32_t(android_atomic_acquire_load(&s->mStereoSwap)) == m.swap,
+            check(s->stereoValues().on == m.on && s->stereoValues().type == m.type &&
+                          s->stereoValues().swap == m.swap,
                   "stereo values");
-            check((android_atomic_acquire_load(&s->mStickyPanel) != 0) == m.sticky, "sticky mark");
+            check(s->stereoValues().sticky == m.sticky, "sticky mark");
         }
         check(state.lastStickyState == mLastSticky, "last sticky state");
         check(state.lastInterleaveState == mLastInterleave, "last interleave state");
@@ -293,7 +301,7 @@ public:
         const std::vector<hostlog::Entry> log = hostlog::entries();
         check(log.size() == mLog.size(), "log lines");
         for (size_t i = 0; i < log.size(); ++i)
-            check(log[i].priority == 4 && log[i].tag == "SLyrSurfaceFlinger" &&
+            check(log[i].priority == mLogPriority[i] && log[i].tag == "SLyrSurfaceFlinger" &&
                           log[i].text == mLog[i],
                   "log line");
     }
@@ -305,6 +313,7 @@ private:
         std::snprintf(line, sizeof line, "[HALVORIX] setLyrConfig %d,%d,%d", int32_t(m.on),
                       int32_t(m.type), int32_t(m.swap));
         mLog.push_back(line);
+        mLogPriority.push_back(4);
     }
 
     // setLyrPanel over the model.
@@ -328,6 +337,15 @@ private:
     {
         mExpected.push_back(
                 Expected{mPresent ? Expected::REQUEST : Expected::OPEN_FAILED, request});
+        if (mPresent && mRejects) {
+            char line[96];
+            std::snprintf(line, sizeof line,
+                          "[HALVORIX] ioctl 0x%lx on /dev/panel3d failed (errno 22: Invalid "
+                          "argument)",
+                          request);
+            mLog.push_back(line);
+            mLogPriority.push_back(6);
+        }
         return mPresent;
     }
 
@@ -354,10 +372,12 @@ private:
     sp<IBinder> mStranger;
     std::vector<ModelLayer> mLayers;
     bool mPresent;
+    bool mRejects;
     bool mLastSticky;
     bool mLastInterleave;
     std::vector<Expected> mExpected;
     std::vector<std::string> mLog;
+    std::vector<int> mLogPriority;
 };
 
 int32_t value(FuzzedDataProvider& in)
@@ -548,7 +568,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     hostdevice::setPanelDescriptor(in.ConsumeBool() ? 0 : -1);
                     break;
                 default:
-                    hostdevice::setPanelRejectsRequests(in.ConsumeBool());
+                    scene.setRejects(in.ConsumeBool());
                     break;
                 }
                 break;

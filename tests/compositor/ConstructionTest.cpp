@@ -86,9 +86,9 @@ TEST(ConstructionTest, MaskStartsEmptyAndCompositorGoesWithoutTouchingThePanel)
 {
     Harness h("OrienT=90\n");
     const SLyrMask* mask = TestableSLyrSurfaceFlinger::mask(*h.flinger());
-    EXPECT_EQ(0u, mask->mCoordsBuffer);
-    EXPECT_EQ(0, mask->mCoordsCount);
-    EXPECT_TRUE(mask->mCoordsRowType);
+    EXPECT_EQ(0u, mask->geometry().buffer);
+    EXPECT_EQ(0, mask->geometry().count);
+    EXPECT_TRUE(mask->geometry().rowType);
     EXPECT_TRUE(hostdevice::panelEvents().empty());
 
     EXPECT_TRUE(h.releaseCompositor());
@@ -123,11 +123,11 @@ TEST(ConstructionTest, NormalLayersAreStereoLayersWithMappedFormats)
         EXPECT_STREQ("SLyrLayer", layer->getTypeId());
         const SLyrLayer* s = SLyrLayer::asStereoLayer(layer);
         ASSERT_TRUE(s != nullptr);
-        EXPECT_EQ(h.flinger().get(), s->mSLyrFlinger);
-        EXPECT_EQ(0u, uint32_t(android_atomic_acquire_load(&s->mStereoOn)));
-        EXPECT_EQ(0u, uint32_t(android_atomic_acquire_load(&s->mStereoType)));
-        EXPECT_EQ(0u, uint32_t(android_atomic_acquire_load(&s->mStereoSwap)));
-        EXPECT_EQ(0, android_atomic_acquire_load(&s->mStickyPanel));
+        EXPECT_EQ(h.flinger().get(), TestableSLyrLayer::flinger(*s));
+        EXPECT_EQ(0u, s->stereoValues().on);
+        EXPECT_EQ(0u, s->stereoValues().type);
+        EXPECT_EQ(0u, s->stereoValues().swap);
+        EXPECT_FALSE(s->stereoValues().sticky);
     }
 
     // The other creation path makes plain platform layers.

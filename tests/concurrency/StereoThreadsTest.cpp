@@ -227,8 +227,7 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         ASSERT_TRUE(layer != 0);
         const SLyrLayer* stereo = SLyrLayer::asStereoLayer(layer.get());
         ASSERT_TRUE(stereo != nullptr);
-        const bool wanted = uint32_t(android_atomic_acquire_load(&stereo->mStereoOn)) == 1 ||
-                            (android_atomic_acquire_load(&stereo->mStickyPanel) != 0);
+        const bool wanted = stereo->stereoValues().on == 1 || stereo->stereoValues().sticky;
         const ssize_t index = registry.indexOf(SLyrMask::StereoEntry(surface));
         EXPECT_EQ(wanted, index >= 0);
         if (index >= 0) {
@@ -238,10 +237,9 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         if (!wanted || !visible(*flinger, *stereo))
             continue;
         anyVisible = true;
-        sticky = sticky || (android_atomic_acquire_load(&stereo->mStickyPanel) != 0);
+        sticky = sticky || stereo->stereoValues().sticky;
         interleave =
-                interleave || (uint32_t(android_atomic_acquire_load(&stereo->mStereoOn)) == 1 &&
-                               uint32_t(android_atomic_acquire_load(&stereo->mStereoType)) == 3);
+                interleave || (stereo->stereoValues().on == 1 && stereo->stereoValues().type == 3);
     }
     EXPECT_EQ(anyVisible, flinger->isS3DLayerVisible_l());
     EXPECT_EQ(sticky, state.lastStickyState);

@@ -2,6 +2,7 @@
 #include <SLyrMask.h>
 #include <SLyrSurfaceFlinger.h>
 
+#include <android/log.h>
 #include <hostdevice/Device.h>
 #include <hostgl/Surface.h>
 #include <hostlog/LogCapture.h>
@@ -205,7 +206,7 @@ TEST(StereoLayerTest, SingleViewStretchesOneHalfOverTheLayer)
                                                  : kBlack;
                               }))
                 << "expected the " << name(c.shows);
-        EXPECT_EQ(0, scene.mask().mCoordsCount) << "no stencil work";
+        EXPECT_EQ(0, scene.mask().geometry().count) << "no stencil work";
     }
 }
 
@@ -363,6 +364,54 @@ TEST(StereoLayerTest, InterleavePatternIsAnchoredToTheDisplay)
     }
 }
 
+// A mask whose GL buffer could not be built (no name, or no data stored)
+// draws that frame in one view, logs it once, and is built again at the
+// next interleaved frame: one failed call must not cost the process its
+// interleaving.
+TEST(StereoLayerTest, FailedMaskBuildDrawsOneViewAndTheNextFrameInterleaves)
+{
+    const struct {
+        const char* name;
+        void (*fail)(int times);
+    } cases[] = {
+            {"glGenBuffers gives no name", failGlGenBuffers},
+            {"glBufferData stores nothing", failGlBufferData},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(kPortraitPair);
+        const Placement at = scene.fullScreen(kRot90);
+        const DisplayFrame frame = scene.frame(kRot90);
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, at));
+        surface.stereo()->setLyrConfig(1, 3, 0);
+        hostlog::clear();
+        const auto expect = [&](bool interleaved) {
+            return probeEach(scene.image(), scene.all(), [&](int x, int y) {
+                int column, row;
+                if (!at.locate(frame, x, y, &column, &row))
+                    return kBlack;
+                const bool onLine = y % 2 == 0;
+                return shown(!interleaved || onLine ? Shows::Left : Shows::Right, column, row,
+                             at.w);
+            });
+        };
+        for (int frameNo = 0; frameNo < 2; ++frameNo) {
+            c.fail(1);
+            ASSERT_TRUE(scene.composeAt(kRot90));
+            EXPECT_TRUE(expect(false)) << "failed frame " << frameNo << ": one view";
+        }
+        ASSERT_TRUE(scene.composeAt(kRot90));
+        EXPECT_TRUE(expect(true)) << "the frame after";
+        EXPECT_EQ(800, scene.mask().geometry().count);
+        size_t errors = 0;
+        for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
+            errors +=
+                    e.priority == ANDROID_LOG_ERROR && e.text.find("[HALVORIX] setupCoords: ") == 0;
+        EXPECT_EQ(1u, errors) << "logged once for the two failed frames";
+    }
+}
+
 // The interleaved draw must hand the next layer a GL without the stencil
 // test or masked colour writes.
 TEST(StereoLayerTest, LayersAboveAnInterleavedLayerDrawWhole)
@@ -379,7 +428,7 @@ TEST(StereoLayerTest, LayersAboveAnInterleavedLayerDrawWhole)
     const Image image = scene.image();
     EXPECT_TRUE(probeRect(
             image, scene.frame(kRot90).toPanel(slyrtest::Rect{at.x, at.y, at.w, at.h}), kGreen));
-    EXPECT_NE(0, scene.mask().mCoordsCount) << "the stereo layer was not interleaved";
+    EXPECT_NE(0, scene.mask().geometry().count) << "the stereo layer was not interleaved";
 }
 
 // ---- colour, blending ----
@@ -583,9 +632,9 @@ TEST(StereoLayerTest, SettingsAreLoggedAndAStereoLayerResetsItselfWhenDestroyed)
         hostlog::clear();
         layer->setLyrConfig(c.on, c.type, c.swap);
         EXPECT_EQ(std::vector<std::string>{c.logged}, loggedLines());
-        EXPECT_EQ(c.on, uint32_t(android_atomic_acquire_load(&layer->mStereoOn)));
-        EXPECT_EQ(c.type, uint32_t(android_atomic_acquire_load(&layer->mStereoType)));
-        EXPECT_EQ(c.swap, uint32_t(android_atomic_acquire_load(&layer->mStereoSwap)));
+        EXPECT_EQ(c.on, layer->stereoValues().on);
+        EXPECT_EQ(c.type, layer->stereoValues().type);
+        EXPECT_EQ(c.swap, layer->stereoValues().swap);
 
         hostlog::clear();
         const wp<LayerBaseClient> weak = surface.layer;
@@ -720,7 +769,7 @@ TEST(StereoLayerTest, OrienT270AndOrienB90InterleaveAtTheirCodesOnly)
                               }))
                 << "expected the " << name(c.onLines) << " on the lines and the " << name(c.between)
                 << " between them";
-        EXPECT_EQ(c.interleaved, scene.mask().mCoordsCount != 0);
+        EXPECT_EQ(c.interleaved, scene.mask().geometry().count != 0);
     }
 }
 
@@ -763,7 +812,7 @@ TEST(StereoLayerTest, InterleavedLayerOnTwoDisplaysOfDifferentSizes)
             }));
         }
     }
-    EXPECT_EQ(75 / 2 * 2, scene.mask().mCoordsCount) << "the last display drawn keeps the mask";
+    EXPECT_EQ(75 / 2 * 2, scene.mask().geometry().count) << "the last display drawn keeps the mask";
 }
 
 // The compositor process holds a GL context when the compositor goes, so
@@ -779,7 +828,7 @@ TEST(StereoLayerTest, MaskBufferIsDeletedWhenTheCompositorGoes)
         ASSERT_TRUE(scene.addCoded(&surface, {0, 0, 64, 48}));
         surface.stereo()->setLyrConfig(1, 3, 0);
         ASSERT_TRUE(scene.composeAt(kRot90));
-        name = scene.mask().mCoordsBuffer;
+        name = scene.mask().geometry().buffer;
         ASSERT_NE(0u, name);
         observer.makeCurrent();
         EXPECT_EQ(GL_TRUE, glIsBuffer(name)) << "the observer does not share the displays' objects";

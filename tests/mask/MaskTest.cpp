@@ -1,6 +1,8 @@
 #include <SLyrMask.h>
 
+#include <android/log.h>
 #include <hostgl/Surface.h>
+#include <hostlog/LogCapture.h>
 #include <slyrtest/Allocations.h>
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/Probes.h>
@@ -138,8 +140,8 @@ TEST_P(MaskPatternTest, StencilHoldsOneExactlyOnTheLines)
     SLyrMask mask;
     mask.setupCoords(c.h, c.w, c.rowType);
     const int lines = (c.rowType ? c.h : c.w) / 2;
-    EXPECT_EQ(2 * lines, mask.mCoordsCount);
-    EXPECT_EQ(4 * mask.mCoordsCount, bufferSize(mask.mCoordsBuffer));
+    EXPECT_EQ(2 * lines, mask.geometry().count);
+    EXPECT_EQ(4 * mask.geometry().count, bufferSize(mask.geometry().buffer));
 
     mask.drawStencil();
     EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 1, 1,
@@ -291,7 +293,7 @@ TEST(MaskTest, DimensionsBelowTwoMarkNothing)
         glClearStencil(0);
 
         mask.setupCoords(c.height, c.width, c.rowType);
-        EXPECT_EQ(0, mask.mCoordsCount);
+        EXPECT_EQ(0, mask.geometry().count);
         mask.drawStencil();
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
         EXPECT_TRUE(
@@ -320,10 +322,10 @@ TEST(MaskTest, DimensionsBeyondSixteenBitsStillSpanTheDisplay)
         Display d(32, 32);
         SLyrMask mask;
         mask.setupCoords(c.height, c.width, c.rowType);
-        EXPECT_EQ(c.count, mask.mCoordsCount);
-        EXPECT_EQ(4 * mask.mCoordsCount, bufferSize(mask.mCoordsBuffer));
-        EXPECT_EQ(c.height, mask.mCoordsHeight);
-        EXPECT_EQ(c.width, mask.mCoordsWidth);
+        EXPECT_EQ(c.count, mask.geometry().count);
+        EXPECT_EQ(4 * mask.geometry().count, bufferSize(mask.geometry().buffer));
+        EXPECT_EQ(c.height, mask.geometry().height);
+        EXPECT_EQ(c.width, mask.geometry().width);
         mask.drawStencil();
         EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 1, 1, [&](int x, int y) {
             return onLine(x, y, c.height, c.width, c.rowType);
@@ -336,7 +338,7 @@ TEST(MaskTest, UnchangedTripleTouchesNeitherGlNorTheHeap)
     Display d(48, 80);
     SLyrMask mask;
     mask.setupCoords(80, 48, true);
-    const GLuint built = mask.mCoordsBuffer;
+    const GLuint built = mask.geometry().buffer;
     ASSERT_NE(0u, built);
 
     const GlCallScope gl;
@@ -344,7 +346,7 @@ TEST(MaskTest, UnchangedTripleTouchesNeitherGlNorTheHeap)
     mask.setupCoords(80, 48, true);
     EXPECT_EQ(0u, allocations.count());
     EXPECT_EQ(0u, gl.calls().total());
-    EXPECT_EQ(built, mask.mCoordsBuffer);
+    EXPECT_EQ(built, mask.geometry().buffer);
     EXPECT_TRUE(glIsBuffer(built));
 }
 
@@ -365,11 +367,11 @@ TEST(MaskTest, EveryChangedTripleRebuildsAndKeepsOneBufferAlive)
             EXPECT_EQ(1u, gl.calls().gen);
             EXPECT_EQ(1u, gl.calls().data);
             EXPECT_EQ(names.empty() ? 0u : 1u, gl.calls().del);
-            names.push_back(mask.mCoordsBuffer);
-            EXPECT_EQ(t.rowType, mask.mCoordsRowType);
-            EXPECT_EQ(t.height, mask.mCoordsHeight);
-            EXPECT_EQ(t.width, mask.mCoordsWidth);
-            EXPECT_TRUE(glIsBuffer(mask.mCoordsBuffer));
+            names.push_back(mask.geometry().buffer);
+            EXPECT_EQ(t.rowType, mask.geometry().rowType);
+            EXPECT_EQ(t.height, mask.geometry().height);
+            EXPECT_EQ(t.width, mask.geometry().width);
+            EXPECT_TRUE(glIsBuffer(mask.geometry().buffer));
             EXPECT_EQ(1, liveBuffers(names)) << "after " << names.size() << " builds";
             mask.drawStencil();
             EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 1, 1, [&](int x, int y) {
@@ -385,9 +387,75 @@ TEST(MaskTest, FreshMaskFindsTheEmptyTripleAlreadyBuilt)
     Display d(8, 8);
     SLyrMask mask;
     mask.setupCoords(0, 0, true);
-    EXPECT_EQ(0u, mask.mCoordsBuffer);
+    EXPECT_EQ(0u, mask.geometry().buffer);
     mask.drawStencil();
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+}
+
+size_t maskErrors()
+{
+    size_t n = 0;
+    for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
+        n += e.priority == ANDROID_LOG_ERROR && e.text.find("[HALVORIX] setupCoords: ") == 0;
+    return n;
+}
+
+// A build that cannot be made: no memory for the lines, no buffer name, or a
+// buffer that stores nothing. setupCoords says so, the mask describes what
+// it holds (an older build whose buffer is still there, or none), the
+// first failure of a run is logged, and the next call builds.
+TEST(MaskTest, FailedBuildIsToldLoggedOnceAndTriedAgain)
+{
+    const struct {
+        const char* name;
+        void (*arm)(); // the next build fails
+        bool keepsOld; // the old buffer survives the failure
+    } cases[] = {
+            {"no memory", nullptr, true},
+            {"no buffer name", [] { failGlGenBuffers(1); }, false},
+            {"buffer stores nothing", [] { failGlBufferData(1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Display d(48, 80);
+        SLyrMask mask;
+        ASSERT_TRUE(mask.setupCoords(40, 48, true));
+        const SLyrMask::Geometry old = mask.geometry();
+        hostlog::clear();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool built;
+            if (c.arm == nullptr) {
+                const ScopedAllocationFailure fail;
+                built = mask.setupCoords(80, 48, false);
+            } else {
+                c.arm();
+                built = mask.setupCoords(80, 48, false);
+            }
+            EXPECT_FALSE(built) << "attempt " << attempt;
+            const SLyrMask::Geometry g = mask.geometry();
+            if (c.keepsOld) {
+                EXPECT_EQ(old.buffer, g.buffer);
+                EXPECT_EQ(old.count, g.count);
+                EXPECT_EQ(old.height, g.height);
+                EXPECT_EQ(4 * g.count, bufferSize(g.buffer));
+            } else {
+                EXPECT_EQ(0u, g.buffer);
+                EXPECT_EQ(0, g.count);
+                EXPECT_TRUE(g.rowType);
+                EXPECT_EQ(0, g.height);
+                EXPECT_EQ(0, g.width);
+            }
+        }
+        EXPECT_EQ(1u, maskErrors());
+
+        ASSERT_TRUE(mask.setupCoords(80, 48, false));
+        EXPECT_EQ(48, mask.geometry().count);
+        EXPECT_EQ(4 * 48, bufferSize(mask.geometry().buffer));
+        mask.drawStencil();
+        EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 1, 1,
+                                 [&](int x, int y) { return d.isMarked(x, y, false); }));
+        EXPECT_EQ(1u, maskErrors());
+    }
 }
 
 } // namespace

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <android/log.h>
 #include <fcntl.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <string>
@@ -376,18 +379,79 @@ TEST(PanelTest, DescriptorZeroIsAnOpenDevice)
     EXPECT_EQ(kInterleaveOn, takeTrace());
 }
 
-// What the driver answers is not looked at: a rejected request counts as sent.
-TEST(PanelTest, RejectedRequestIsNotRepeated)
+// A request the driver fails. EINTR is no answer: the request goes again at
+// once. Any other errno is the driver's rejection: it counts as sent, so
+// that unchanged frames cost no device call, and it is logged, once, with
+// the request and the errno.
+TEST(PanelTest, FailedRequestIsRepeatedOnlyWhenInterrupted)
+{
+    const Trace kOn = {"0x4800"};
+    struct Case {
+        const char* name;
+        std::vector<int> errnos;
+        Trace trace;
+        std::vector<std::string> log;
+    };
+    const std::string kLine =
+            "E/SLyrSurfaceFlinger: [HALVORIX] ioctl 0x4800 on /dev/panel3d failed";
+    const Case cases[] = {
+            {"interrupted once", {EINTR}, Trace{"open"} + kOn + kOn + Trace{"close"}, {}},
+            {"interrupted twice",
+             {EINTR, EINTR},
+             Trace{"open"} + kOn + kOn + kOn + Trace{"close"},
+             {}},
+            {"EIO", {EIO}, kInterleaveOn, {kLine + " (errno 5: Input/output error)"}},
+            {"ENOTTY",
+             {ENOTTY},
+             kInterleaveOn,
+             {kLine + " (errno 25: Inappropriate ioctl for device)"}},
+            {"EINVAL", {EINVAL}, kInterleaveOn, {kLine + " (errno 22: Invalid argument)"}},
+            {"interrupted, then EIO",
+             {EINTR, EIO},
+             Trace{"open"} + kOn + kOn + Trace{"close"},
+             {kLine + " (errno 5: Input/output error)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        TestSurface s = visibleSurface(h);
+        hostdevice::failPanelRequests(c.errnos);
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+        hostlog::clear();
+        h.compose();
+        EXPECT_EQ(c.trace, takeTrace());
+        EXPECT_TRUE(state(h).lastInterleaveState);
+        h.compose();
+        h.compose();
+        EXPECT_EQ(kNothing, takeTrace());
+        std::vector<std::string> log;
+        for (const hostlog::Entry& e : hostlog::entries())
+            log.push_back(e.logcat());
+        EXPECT_EQ(c.log, log);
+    }
+}
+
+// A driver that rejects every request: each state change still goes out
+// once, and each rejection is logged once.
+TEST(PanelTest, RejectingDriverGetsEachChangeOnce)
 {
     Harness h;
     TestSurface s = visibleSurface(h);
     hostdevice::setPanelRejectsRequests(true);
     ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+    hostlog::clear();
+    h.compose();
     h.compose();
     EXPECT_EQ(kInterleaveOn, takeTrace());
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 0, 0, 0));
     h.compose();
-    EXPECT_EQ(kNothing, takeTrace());
-    EXPECT_TRUE(state(h).lastInterleaveState);
+    EXPECT_EQ(kInterleaveOff, takeTrace());
+    EXPECT_FALSE(state(h).lastInterleaveState);
+    size_t rejections = 0;
+    for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
+        if (e.priority == ANDROID_LOG_ERROR)
+            ++rejections;
+    EXPECT_EQ(2u, rejections);
 }
 
 // An application that dies in 3D mode never sends (0, 0, 0): its surfaces

@@ -52,4 +52,141 @@ TEST(OutOfMemoryTest, LayerMapWithoutRoomFailsTheCreation)
     EXPECT_EQ(1u, h.flinger()->stereoSnapshot().stereoLayers.size());
 }
 
+// Surfaces in the order their entries take in the registry.
+std::vector<TestSurface> byKey(std::vector<TestSurface> surfaces)
+{
+    std::sort(surfaces.begin(), surfaces.end(), [](const TestSurface& a, const TestSurface& b) {
+        return wp<IBinder>(a.binder) < wp<IBinder>(b.binder);
+    });
+    return surfaces;
+}
+
+bool registered(const Harness& h, const TestSurface& s)
+{
+    return h.flinger()->stereoSnapshot().stereoLayers.indexOf(SLyrMask::StereoEntry(s.binder)) >= 0;
+}
+
+// The registry full (its room taken) and no memory to grow it. A new entry
+// is refused before anything changes: status NO_MEMORY, the layer's values
+// and the panel as they were, a log line. The platform's vector would not
+// say so itself: it answers success for an entry that goes before its last.
+// Replacing or removing an entry needs no room and goes through.
+TEST(OutOfMemoryTest, RegistryWithoutRoomRefusesANewEntryBeforeAnythingChanges)
+{
+    const std::string kRefused =
+            "[HALVORIX] onTransact: no memory for the stereo registry, "
+            "1,3,0 not set";
+    struct Case {
+        const char* name;
+        size_t target;   // among the five surfaces in the registry's order
+        bool registered; // the target has its entry already
+        bool sticky;     // sent as 8889
+        int32_t on;
+        status_t status;
+    };
+    const Case cases[] = {
+            {"new entry first", 0, false, false, 1, NO_MEMORY},
+            {"new entry in the middle", 2, false, false, 1, NO_MEMORY},
+            {"new entry last", 4, false, false, 1, NO_MEMORY},
+            {"new sticky entry", 2, false, true, 1, NO_MEMORY},
+            {"entry replaced", 2, true, false, 1, NO_ERROR},
+            {"entry removed", 2, true, false, 0, NO_ERROR},
+            {"no entry wanted", 2, false, false, 0, NO_ERROR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        std::vector<TestSurface> made;
+        for (int i = 0; i < 5; ++i) {
+            made.push_back(h.createSurface(32, 32));
+            ASSERT_TRUE(made.back());
+        }
+        const std::vector<TestSurface> surfaces = byKey(made);
+        made.clear();
+        // Four entries fill the room the registry starts with.
+        for (size_t i = 0; i < surfaces.size(); ++i)
+            if (i != c.target || c.registered)
+                ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces[i], 1, 0, 0));
+        if (!c.registered)
+            ASSERT_EQ(4u, h.flinger()->stereoSnapshot().stereoLayers.capacity());
+        const TestSurface& s = surfaces[c.target];
+        h.compose();
+        hostdevice::clearPanelEvents();
+        hostlog::clear();
+        const SLyrLayer::StereoValues before = s.stereo()->stereoValues();
+
+        status_t status;
+        {
+            const hostutils::ScopedStorageFailure fail;
+            status = h.sendStereoConfig(s, c.on, 3, 0, c.sticky);
+        }
+        EXPECT_EQ(c.status, status);
+        const SLyrLayer::StereoValues after = s.stereo()->stereoValues();
+        if (c.status == NO_MEMORY) {
+            EXPECT_EQ(before.on, after.on);
+            EXPECT_EQ(before.type, after.type);
+            EXPECT_EQ(before.sticky, after.sticky);
+            EXPECT_FALSE(registered(h, s));
+            EXPECT_TRUE(hostdevice::panelEvents().empty()) << "the panel was updated";
+            EXPECT_TRUE(logged("SLyrSurfaceFlinger", kRefused));
+        } else {
+            EXPECT_EQ(uint32_t(c.on), after.on);
+            EXPECT_EQ(c.on == 1, registered(h, s));
+        }
+        for (size_t i = 0; i < surfaces.size(); ++i)
+            if (i != c.target)
+                EXPECT_TRUE(registered(h, surfaces[i])) << "entry " << i << " lost";
+
+        // With memory again the same transaction goes through.
+        EXPECT_EQ(NO_ERROR, h.sendStereoConfig(s, c.on, 3, 0, c.sticky));
+        EXPECT_EQ(c.on == 1 || c.sticky, registered(h, s));
+    }
+}
+
+// Beyond the scan's 16 references on the stack a scan needs heap room, once
+// per compositor. Without it the scan gives up: setLyrPanel leaves the
+// panel as it is and says so once, isS3DLayerVisible_l answers false; the
+// next scan with memory does what was left undone. The process goes on.
+TEST(OutOfMemoryTest, ScanWithoutRoomLeavesThePanelAndSaysSo)
+{
+    Harness h;
+    std::vector<TestSurface> surfaces;
+    hostdevice::setPanelPresent(false);
+    for (int i = 0; i < 17; ++i) {
+        surfaces.push_back(h.createSurface(16, 16));
+        Harness::place(surfaces.back(), (i % 10) * 20, (i / 10) * 20, 16, 16);
+        if (i < 16)
+            ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
+    }
+    // Every scan so far kept its references on the stack.
+    h.compose();
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
+    hostdevice::setPanelPresent(true);
+    hostdevice::clearPanelEvents();
+    hostlog::clear();
+
+    const uint64_t failedBefore = slyrtest::failedAllocationCount();
+    bool visible = true;
+    {
+        const slyrtest::ScopedAllocationFailure fail;
+        h.flinger()->setLyrPanel();
+        h.flinger()->setLyrPanel();
+        visible = h.flinger()->isS3DLayerVisible_l();
+    }
+    EXPECT_LT(failedBefore, slyrtest::failedAllocationCount()) << "nothing tried to allocate";
+    EXPECT_TRUE(hostdevice::panelEvents().empty());
+    EXPECT_FALSE(h.flinger()->stereoSnapshot().lastInterleaveState);
+    EXPECT_FALSE(visible);
+    std::vector<std::string> lines;
+    for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
+        lines.push_back(e.text);
+    EXPECT_EQ(
+            std::vector<std::string>{"[HALVORIX] setLyrPanel: no memory to scan 17 stereo layers"},
+            lines);
+
+    h.flinger()->setLyrPanel();
+    EXPECT_EQ(std::vector<unsigned long>{0x4800}, hostdevice::panelRequests());
+    EXPECT_TRUE(h.flinger()->isS3DLayerVisible_l());
+}
+
 } // namespace

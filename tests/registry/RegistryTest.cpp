@@ -57,10 +57,8 @@ struct Values {
 Values valuesOf(const TestSurface& s)
 {
     const SLyrLayer* l = s.stereo();
-    return {uint32_t(android_atomic_acquire_load(&l->mStereoOn)),
-            uint32_t(android_atomic_acquire_load(&l->mStereoType)),
-            uint32_t(android_atomic_acquire_load(&l->mStereoSwap)),
-            (android_atomic_acquire_load(&l->mStickyPanel) != 0)};
+    return {l->stereoValues().on, l->stereoValues().type, l->stereoValues().swap,
+            l->stereoValues().sticky};
 }
 
 void expectValues(const Values& want, const TestSurface& s)

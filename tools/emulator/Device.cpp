@@ -245,9 +245,9 @@ StereoState Device::stereoState() const
             mSurfaces.empty() ? sp<LayerBaseClient>() : mSurfaces.begin()->second.layer;
     if (const SLyrLayer* layer = SLyrLayer::asStereoLayer(surface.get())) {
         st.hasLayer = true;
-        st.on = uint32_t(android_atomic_acquire_load(&layer->mStereoOn));
-        st.type = uint32_t(android_atomic_acquire_load(&layer->mStereoType));
-        st.swap = uint32_t(android_atomic_acquire_load(&layer->mStereoSwap));
+        st.on = layer->stereoValues().on;
+        st.type = layer->stereoValues().type;
+        st.swap = layer->stereoValues().swap;
     }
     const SLyrSurfaceFlinger::StereoSnapshot state = mFlinger->stereoSnapshot();
     st.stickyState = state.lastStickyState;

@@ -5,6 +5,7 @@
 // friend: the parts that no lock guards. The registry and the panel's last
 // states are not here; tests take SLyrSurfaceFlinger::stereoSnapshot().
 
+#include <SLyrLayer.h>
 #include <SLyrMask.h>
 #include <SLyrSurfaceFlinger.h>
 
@@ -59,6 +60,12 @@ public:
     {
         return flinger.mConfig != nullptr;
     }
+};
+
+class TestableSLyrLayer {
+public:
+    // The compositor the layer draws with and updates the panel through.
+    static SLyrSurfaceFlinger* flinger(const SLyrLayer& layer) { return layer.mSLyrFlinger; }
 };
 
 } // namespace android
