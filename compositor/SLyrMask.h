@@ -69,9 +69,6 @@ public:
     Geometry geometry() const;
 
 private:
-    // -1 until hasStencil() asked GL.
-    GLint mStencilBits;
-
     // The registry and the last states sent to the panel belong to the
     // compositor, which guards them with its stereo lock and reaches them
     // only through its stereoState_l(). Everyone else sees a copy:
@@ -89,6 +86,8 @@ private:
     int32_t mCoordsWidth;
     // The last build failed and said so.
     bool mCoordsFailing;
+    // -1 until hasStencil() asked GL.
+    GLint mStencilBits;
 
     StereoLayers mStereoLayers;
     bool mLastStickyState;

@@ -154,6 +154,7 @@ TEST(OutOfMemoryTest, ScanWithoutRoomLeavesThePanelAndSaysSo)
     hostdevice::setPanelPresent(false);
     for (int i = 0; i < 17; ++i) {
         surfaces.push_back(h.createSurface(16, 16));
+        ASSERT_TRUE(Harness::fill(surfaces.back(), 0xFF0000FFu)); // drawn into: visible
         Harness::place(surfaces.back(), (i % 10) * 20, (i / 10) * 20, 16, 16);
         if (i < 16)
             ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));

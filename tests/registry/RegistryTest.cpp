@@ -149,6 +149,7 @@ TEST(TransactionTest, StickyMarkAndEntryComeAfterTheTransactionsPanelUpdate)
         SCOPED_TRACE(c.name);
         Harness h;
         TestSurface s = h.createSurface(64, 64);
+        ASSERT_TRUE(Harness::fill(s, 0xFF0000FFu)); // drawn into: visible
         h.compose();
         if (c.registeredBefore)
             ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 0, 0));

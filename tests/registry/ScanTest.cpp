@@ -64,7 +64,7 @@ TEST_P(ScanTest, EveryEntryCountsWhereverItStands)
     std::vector<TestSurface> made;
     for (size_t i = 0; i < roles.size(); ++i) {
         made.push_back(h.createSurface(32, 32));
-        ASSERT_TRUE(made.back());
+        ASSERT_TRUE(Harness::fill(made.back(), 0xFF0000FFu)); // drawn into: visible
         ASSERT_EQ(NO_ERROR, h.sendStereoConfig(made.back(), 1, 0, 0));
     }
     std::vector<TestSurface> entries = inRegistryOrder(h, made);
