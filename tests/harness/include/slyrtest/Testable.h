@@ -16,15 +16,6 @@ public:
     // The drawing side of the compositor's mask: the composition thread's,
     // so read it only between compositions.
     static const SLyrMask* mask(const SLyrSurfaceFlinger& flinger) { return flinger.mMask; }
-    // The settings construction read, replaced: for a harness that keeps
-    // one compositor for many configurations. Only while nothing composes.
-    static void setSettings(SLyrSurfaceFlinger& flinger, int32_t orienT, int32_t orienB,
-                            bool rowType)
-    {
-        flinger.mOrienT = orienT;
-        flinger.mOrienB = orienB;
-        flinger.mRowType = rowType;
-    }
     // The platform's layer creation calls this hook; a test that looks at
     // one creation alone calls it as the platform would.
     static sp<Layer> createNormalLayer(SLyrSurfaceFlinger& flinger, const sp<Client>& client,
