@@ -104,11 +104,14 @@ TEST(OutOfMemoryTest, RegistryWithoutRoomRefusesANewEntryBeforeAnythingChanges)
         const std::vector<TestSurface> surfaces = byKey(made);
         made.clear();
         // Four entries fill the room the registry starts with.
-        for (size_t i = 0; i < surfaces.size(); ++i)
-            if (i != c.target || c.registered)
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            if (i != c.target || c.registered) {
                 ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces[i], 1, 0, 0));
-        if (!c.registered)
+            }
+        }
+        if (!c.registered) {
             ASSERT_EQ(4u, h.flinger()->stereoSnapshot().stereoLayers.capacity());
+        }
         const TestSurface& s = surfaces[c.target];
         h.compose();
         hostdevice::clearPanelEvents();
@@ -133,9 +136,11 @@ TEST(OutOfMemoryTest, RegistryWithoutRoomRefusesANewEntryBeforeAnythingChanges)
             EXPECT_EQ(uint32_t(c.on), after.on);
             EXPECT_EQ(c.on == 1, registered(h, s));
         }
-        for (size_t i = 0; i < surfaces.size(); ++i)
-            if (i != c.target)
+        for (size_t i = 0; i < surfaces.size(); ++i) {
+            if (i != c.target) {
                 EXPECT_TRUE(registered(h, surfaces[i])) << "entry " << i << " lost";
+            }
+        }
 
         // With memory again the same transaction goes through.
         EXPECT_EQ(NO_ERROR, h.sendStereoConfig(s, c.on, 3, 0, c.sticky));
@@ -156,8 +161,9 @@ TEST(OutOfMemoryTest, ScanWithoutRoomLeavesThePanelAndSaysSo)
         surfaces.push_back(h.createSurface(16, 16));
         ASSERT_TRUE(Harness::fill(surfaces.back(), 0xFF0000FFu)); // drawn into: visible
         Harness::place(surfaces.back(), (i % 10) * 20, (i / 10) * 20, 16, 16);
-        if (i < 16)
+        if (i < 16) {
             ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
+        }
     }
     // Every scan so far kept its references on the stack.
     h.compose();

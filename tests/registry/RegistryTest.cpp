@@ -151,8 +151,9 @@ TEST(TransactionTest, StickyMarkAndEntryComeAfterTheTransactionsPanelUpdate)
         TestSurface s = h.createSurface(64, 64);
         ASSERT_TRUE(Harness::fill(s, 0xFF0000FFu)); // drawn into: visible
         h.compose();
-        if (c.registeredBefore)
+        if (c.registeredBefore) {
             ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 0, 0));
+        }
         hostdevice::clearPanelEvents();
         ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, c.on, c.type, 0, true));
         EXPECT_EQ(c.during, hostdevice::panelRequests());

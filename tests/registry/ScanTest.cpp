@@ -107,10 +107,12 @@ TEST_P(ScanTest, EveryEntryCountsWhereverItStands)
     EXPECT_EQ(c.sticky, after.lastStickyState);
     EXPECT_EQ(c.interleave, after.lastInterleaveState);
     // Dead entries may go; every live one stays.
-    for (size_t i = 0; i < roles.size(); ++i)
-        if (roles[i] != 'D')
+    for (size_t i = 0; i < roles.size(); ++i) {
+        if (roles[i] != 'D') {
             EXPECT_GE(after.stereoLayers.indexOf(SLyrMask::StereoEntry(entries[i].binder)), 0)
                     << "entry " << i << " lost";
+        }
+    }
     EXPECT_LE(live, after.stereoLayers.size());
 }
 
