@@ -22,6 +22,7 @@
 #include <Transform.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
+#include <slyrtest/Testable.h>
 #include <ui/Rect.h>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -349,28 +350,22 @@ LayerDesc layerDesc(FuzzedDataProvider& in)
     return l;
 }
 
-// One compositor per configuration, made as the platform makes it: it
-// reads /system/etc/slyr.cfg, written first, at construction. Each has
-// display groups of given sizes, each on a layer stack of its own (the
-// groups of two show the same layers on displays of different sizes); a
-// group's displays are made when an input first uses it, since a GL
-// context costs far more than a frame. The few compositors used last are
-// kept.
+// One compositor for the whole run, with displays made once (a GL context
+// costs far more than a frame): display groups of given sizes, each on a
+// layer stack of its own; the groups of two show the same layers on
+// displays of different sizes. The configured values are set on it per
+// input, as construction would have read them.
 struct Group {
     std::vector<std::pair<int, int>> sizes;
     uint32_t layerStack;
-    std::vector<sp<DisplayDevice>> displays; // empty until used
+    std::vector<sp<DisplayDevice>> displays;
 };
 
 struct World {
-    Config config;
     sp<SLyrSurfaceFlinger> flinger;
     sp<Client> client;
     std::vector<Group> groups;
-    uint64_t lastUse;
 };
-
-const size_t kWorldsKept = 6;
 
 // Compositions checked in this process, told at exit for long runs.
 uint64_t sCompositions = 0;
@@ -381,51 +376,18 @@ void tellCompositions()
                  (unsigned long long)sCompositions);
 }
 
-void release(World* w)
+World& world()
 {
-    w->client.clear();
-    w->groups.clear();
-    w->flinger.clear();
-    delete w;
-}
-
-World& worldFor(const Config& config)
-{
-    static std::vector<World*>* worlds = nullptr;
-    static uint64_t uses = 0;
-    if (worlds == nullptr) {
-        std::atexit(tellCompositions);
-        // Frames this small draw faster on the calling thread than handed
-        // to the rasteriser's threads and waited for.
-        setenv("LP_NUM_THREADS", "0", 0);
-        hostdevice::resetPanel();
-        worlds = new std::vector<World*>;
-    }
-    for (World* w : *worlds) {
-        if (w->config.orienT == config.orienT && w->config.orienB == config.orienB &&
-            w->config.rowType == config.rowType) {
-            w->lastUse = ++uses;
-            return *w;
-        }
-    }
-    if (worlds->size() >= kWorldsKept) {
-        auto oldest = std::min_element(worlds->begin(), worlds->end(),
-                                       [](World* a, World* b) { return a->lastUse < b->lastUse; });
-        release(*oldest);
-        worlds->erase(oldest);
-    }
-
-    char text[96];
-    std::snprintf(text, sizeof text, "OrienT=%d\nOrienB=%d\nRowType=%s\n", config.orienT,
-                  config.orienB, config.rowType ? "true" : "false");
-    check(hostdevice::writeFile("/system/etc/slyr.cfg", text), "configuration not written");
-    World* w = new World;
-    w->config = config;
-    w->lastUse = ++uses;
+    static World* w = nullptr;
+    if (w != nullptr)
+        return *w;
+    std::atexit(tellCompositions);
+    // Frames this small draw faster on the calling thread than handed to
+    // the rasteriser's threads and waited for.
+    setenv("LP_NUM_THREADS", "0", 0);
+    w = new World;
+    hostdevice::resetPanel();
     w->flinger = new SLyrSurfaceFlinger();
-    check(w->flinger->orienT() == config.orienT && w->flinger->orienB() == config.orienB &&
-                  w->flinger->rowType() == config.rowType,
-          "configuration not read");
     w->client = w->flinger->createConnection();
     static const std::vector<std::vector<std::pair<int, int>>> kGroups = {
             {{1, 1}},
@@ -458,21 +420,12 @@ World& worldFor(const Config& config)
         Group g;
         g.sizes = sizes;
         g.layerStack = stack++;
+        for (const auto& size : sizes)
+            g.displays.push_back(w->flinger->addDisplay(uint32_t(size.first), uint32_t(size.second),
+                                                        g.layerStack));
         w->groups.push_back(g);
     }
-    worlds->push_back(w);
     return *w;
-}
-
-// The group's displays, made on first use.
-const Group& groupOf(World& w, size_t index)
-{
-    Group& g = w.groups[index];
-    if (g.displays.empty())
-        for (const auto& size : g.sizes)
-            g.displays.push_back(w.flinger->addDisplay(uint32_t(size.first), uint32_t(size.second),
-                                                       g.layerStack));
-    return g;
 }
 
 } // namespace
@@ -482,14 +435,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > kMaxInput)
         return 0;
     fuzzsupport::ensureDeviceRoot("drawing");
+    World& w = world();
     FuzzedDataProvider in(data, size);
     Config config;
     config.orienT = degrees(in);
     config.orienB = degrees(in);
     config.rowType = in.ConsumeBool();
-    World& w = worldFor(config);
+    TestableSLyrSurfaceFlinger::setSettings(*w.flinger, config.orienT, config.orienB,
+                                            config.rowType);
 
-    const Group& group = groupOf(w, in.ConsumeIntegralInRange<size_t>(0, w.groups.size() - 1));
+    const Group& group = w.groups[in.ConsumeIntegralInRange<size_t>(0, w.groups.size() - 1)];
     std::vector<DisplayDesc> displays(group.sizes.size());
     for (size_t d = 0; d < displays.size(); ++d) {
         displays[d].w = group.sizes[d].first;

@@ -16,6 +16,19 @@ public:
     // The drawing side of the compositor's mask: the composition thread's,
     // so read it only between compositions.
     static const SLyrMask* mask(const SLyrSurfaceFlinger& flinger) { return flinger.mMask; }
+    // The settings construction read, replaced, as construction with a
+    // configuration file of these values would have read them: for the
+    // drawing fuzzer alone, which checks many configurations in one process.
+    // A compositor per configuration, each with its own GL displays, made
+    // its runs between two and three times as long. Only while nothing
+    // composes; tests give their settings through the file (Harness).
+    static void setSettings(SLyrSurfaceFlinger& flinger, int32_t orienT, int32_t orienB,
+                            bool rowType)
+    {
+        flinger.mOrienT = orienT;
+        flinger.mOrienB = orienB;
+        flinger.mRowType = rowType;
+    }
     // The platform's layer creation calls this hook; a test that looks at
     // one creation alone calls it as the platform would.
     static sp<Layer> createNormalLayer(SLyrSurfaceFlinger& flinger, const sp<Client>& client,
