@@ -1,9 +1,11 @@
 #include <hostgl/Surface.h>
 #include <slyrtest/Probes.h>
 
+#include <EGL/egl.h>
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace slyrtest;
@@ -168,6 +170,33 @@ TEST(SurfaceTest, SurvivesTheLastSurfaceGoingAndComingBack)
         clearTo(kGreen);
         EXPECT_EQ(kGreen, surface.pixel(0, 0)) << "round " << i;
     }
+}
+
+// The vendor's EGL configuration (8 stencil bits) and the platform's stock
+// one (none), side by side in one process.
+TEST(SurfaceTest, StencilBitsAsTheConfigurationAsks)
+{
+    for (int bits : {8, 0, 8}) {
+        hostgl::Surface surface(4, 4, bits);
+        surface.makeCurrent();
+        GLint got = -1;
+        glGetIntegerv(GL_STENCIL_BITS, &got);
+        EXPECT_EQ(bits, got);
+        surface.releaseCurrent();
+    }
+}
+
+// What lets the host draw layers as the platform does, from an external
+// texture bound to an EGLImage; without it layers fall back to 2D textures.
+TEST(SurfaceTest, ExternalTexturesAreAvailable)
+{
+    hostgl::Surface surface(4, 4);
+    surface.makeCurrent();
+    const std::string gl = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    const std::string egl = eglQueryString(eglGetCurrentDisplay(), EGL_EXTENSIONS);
+    EXPECT_NE(std::string::npos, (gl + " ").find("GL_OES_EGL_image_external "));
+    EXPECT_NE(std::string::npos, (egl + " ").find("EGL_KHR_gl_texture_2D_image "));
+    surface.releaseCurrent();
 }
 
 TEST(SurfaceDeathTest, RefusesAnEmptySize)
