@@ -23,19 +23,14 @@ esac
 dist=$top/dist
 aar=$dist/open3d-$version.aar
 
-# The library shipped: the bridge as the ARM build makes it.
-# Switch point: once the phone form is built (target lyrOpen3d_phone,
-# bridge/phone/liblyrOpen3d.so), package that file and refuse it unless
-# tests/abi/check_phone_form.sh passes.
-target=lyrOpen3d
-lib=$build/bridge/liblyrOpen3d.so
-phone_check=""
-
-bash "$top/scripts/build.sh" "$build" "" arm "$target" >/dev/null
+# The library shipped: the bridge's phone form, the very file the ARM
+# pass's bridge tests load, refused unless its check passes.
+lib=$build/bridge/phone/liblyrOpen3d.so
+bash "$top/scripts/build.sh" "$build" "" arm lyrOpen3d_phone >/dev/null
 [ -f "$lib" ] || { echo "package.sh: $lib was not built" >&2; exit 1; }
-if [ -n "$phone_check" ]; then
-  bash "$phone_check" "$lib" || { echo "package.sh: $lib is not the phone form" >&2; exit 1; }
-fi
+nm=$(command -v arm-linux-gnueabi-nm || echo nm)
+NM=$nm bash "$top/tests/abi/check_phone_form.sh" "$lib" >/dev/null ||
+  { echo "package.sh: $lib is not the phone form (tests/abi/check_phone_form.sh)" >&2; exit 1; }
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# check_finds_faults.sh AAR WORKDIR: the package check refuses packages that
-# differ from the good one AAR in one fault each.
+# check_finds_faults.sh AAR WORKDIR OTHERLIB PHONE_CHECK: the package check
+# refuses packages that differ from the good one AAR in one fault each;
+# OTHERLIB is a library that PHONE_CHECK refuses.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 good=$1
 work=$2
+other_lib=$3
+phone_check=$4
 jar=${JAR:-jar}
 rm -rf "$work"
 mkdir -p "$work"
@@ -16,7 +19,7 @@ spoil() {
   local name=$1 expected=$2 out
   (cd "$work/$name/tree" && "$jar" --create --no-manifest --file "$work/$name.aar" \
     $(find . -mindepth 1 -maxdepth 1 | sed 's|^\./||' | LC_ALL=C sort))
-  if out=$(bash "$here/check_package.sh" "$work/$name.aar" "$work/$name/unpacked" 2>&1); then
+  if out=$(bash "$here/check_package.sh" "$work/$name.aar" "$work/$name/unpacked" "$phone_check" 2>&1); then
     echo "FAILED: the check passed a package with $name"
     status=1
   elif ! grep -qF "$expected" <<<"$out"; then
@@ -52,5 +55,10 @@ spoil no-library "entries:"
 t=$(good_tree later-sdk)
 sed -i 's/minSdkVersion="17"/minSdkVersion="19"/' "$t/AndroidManifest.xml"
 spoil later-sdk "minimum SDK is not 17"
+
+# A library in the right place that is not the phone form.
+t=$(good_tree not-phone-form)
+cp "$other_lib" "$t/jni/armeabi-v7a/liblyrOpen3d.so"
+spoil not-phone-form "library: not the phone form"
 
 exit $status
