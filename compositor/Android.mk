@@ -16,7 +16,8 @@ LOCAL_SRC_FILES := \
     SLyrSurfaceFlinger.cpp \
     SLyrLayer.cpp \
     SLyrMask.cpp \
-    SLyrConfig.cpp
+    SLyrConfig.cpp \
+    SLyrHooks.cpp
 LOCAL_C_INCLUDES := \
     frameworks/native/services/surfaceflinger
 LOCAL_CFLAGS := $(slyr_compositor_cflags)

@@ -92,6 +92,7 @@ void SLyrLayer::setPerFrameData(const sp<const DisplayDevice>& hw,
 
 void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip) const
 {
+    mSLyrFlinger->mHooks.runs(SLyrHooks::DRAW_WITH_OPENGL);
     if (!isStereoOn()) {
         LayerBase::drawWithOpenGL(hw, clip);
         return;

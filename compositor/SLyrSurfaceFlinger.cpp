@@ -84,6 +84,7 @@ void SLyrSurfaceFlinger::bootFinished()
         stereoState_l().mLastInterleaveState = true;
     }
     setLyrPanel();
+    mHooks.reportAtBoot();
 }
 
 status_t SLyrSurfaceFlinger::onTransact(uint32_t code, const Parcel& data, Parcel* reply,
@@ -288,6 +289,7 @@ SLyrSurfaceFlinger::StereoSnapshot SLyrSurfaceFlinger::stereoSnapshot() const
 sp<Layer> SLyrSurfaceFlinger::createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
                                                 uint32_t flags, PixelFormat& format)
 {
+    mHooks.runs(SLyrHooks::CREATE_NORMAL_LAYER);
     switch (format) {
     case PIXEL_FORMAT_TRANSPARENT:
     case PIXEL_FORMAT_TRANSLUCENT:
@@ -322,6 +324,7 @@ sp<Layer> SLyrSurfaceFlinger::createNormalLayer(const sp<Client>& client, uint32
 
 void SLyrSurfaceFlinger::doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty)
 {
+    mHooks.runs(SLyrHooks::DO_COMPOSE_SURFACES);
     SurfaceFlinger::doComposeSurfaces(hw, dirty);
     setLyrPanel();
 }

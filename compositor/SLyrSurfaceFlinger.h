@@ -11,6 +11,7 @@
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
 
+#include "SLyrHooks.h"
 #include "SLyrMask.h"
 #include "SLyrScanRefs.h"
 #include "SLyrThreadAnnotations.h"
@@ -123,6 +124,8 @@ private:
     bool mRowType;
     // Guards the registry and the panel's last states; innermost lock.
     mutable Mutex mStereoLock ACQUIRED_AFTER(mStateLock);
+    // Which hooks the platform has been seen to call.
+    SLyrHooks mHooks;
     // Heap room of the last registry scan that needed more than the
     // stack's.
     mutable SLyrScanRefs::Spare mScanSpare;

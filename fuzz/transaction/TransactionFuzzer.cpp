@@ -109,6 +109,11 @@ public:
         sp<LayerBaseClient> layer = mClient->createSurface(16, 16, PIXEL_FORMAT_RGBA_8888, flags);
         check(layer != 0, "surface not created");
         check((SLyrLayer::asStereoLayer(layer.get()) != nullptr) == stereo, "wrong layer kind");
+        if (stereo && !mCreateSeen) {
+            mCreateSeen = true;
+            if (mHooksReported)
+                mLog.push_back("[HALVORIX] hook createNormalLayer runs");
+        }
         ModelLayer m = {layer, layer->getSurfaceBinder().promote(), stereo, false, 0, 0, 0, false,
                         false};
         mLayers.push_back(m);
@@ -363,6 +368,13 @@ private:
         if (code == ISurfaceComposer::BOOT_FINISHED && status == NO_ERROR) {
             mLastInterleave = true;
             panel();
+            // Nothing here composes: only layer creation can have been seen.
+            if (!mHooksReported) {
+                mHooksReported = true;
+                mLog.push_back(mCreateSeen
+                                       ? "[HALVORIX] hooks run by bootFinished: createNormalLayer"
+                                       : "[HALVORIX] hooks run by bootFinished: none");
+            }
         }
     }
 
@@ -375,6 +387,9 @@ private:
     bool mRejects;
     bool mLastSticky;
     bool mLastInterleave;
+    // The compositor's report of the hooks it has been called through.
+    bool mCreateSeen = false;
+    bool mHooksReported = false;
     std::vector<Expected> mExpected;
     std::vector<std::string> mLog;
     std::vector<int> mLogPriority;

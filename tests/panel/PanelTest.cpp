@@ -328,7 +328,9 @@ TEST(PanelTest, AbsentDeviceIsRetriedUntilTheRequestGoesOut)
         h.compose();
         EXPECT_EQ(Trace({"open failed", "open failed"}), takeTrace());
         EXPECT_TRUE(state(h).lastInterleaveState);
-        EXPECT_TRUE(hostlog::entries().empty());
+        // The failures are not logged: only the report of the hooks run.
+        for (const hostlog::Entry& e : hostlog::entries())
+            EXPECT_EQ(0u, e.text.find("[HALVORIX] hook")) << e.text;
 
         hostdevice::setPanelPresent(true);
         h.compose();

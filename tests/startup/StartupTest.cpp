@@ -10,11 +10,15 @@
 #include <binder/ProcessState.h>
 #include <gui/ISurfaceComposer.h>
 #include <hostdevice/ScopedRoot.h>
+#include <hostlog/LogCapture.h>
+#include <slyrtest/Harness.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace android;
 
@@ -130,6 +134,49 @@ TEST(StartupTest, AThreadJoinedToThePoolReturnsWhenTheProcessStops)
     main.join();
     EXPECT_TRUE(returned.load());
     EXPECT_FALSE(ProcessState::self()->isThreadPoolStarted());
+}
+
+// A hook a stock platform never calls leaves no line: each virtual hook is
+// named once, by the report at the end of boot if it ran before, or by a
+// line of its own when it first runs after.
+TEST(StartupTest, EachHookSeenToRunIsNamedOnceAtBootOrWhenItFirstRuns)
+{
+    const struct {
+        const char* name;
+        bool drawnBeforeBoot;
+        std::vector<std::string> log;
+    } cases[] = {
+            {"boot first",
+             false,
+             {"[HALVORIX] hooks run by bootFinished: none",
+              "[HALVORIX] hook createNormalLayer runs", "[HALVORIX] hook doComposeSurfaces runs",
+              "[HALVORIX] hook drawWithOpenGL runs"}},
+            {"drawn first",
+             true,
+             {"[HALVORIX] hooks run by bootFinished: createNormalLayer doComposeSurfaces "
+              "drawWithOpenGL"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        slyrtest::Harness h;
+        if (!c.drawnBeforeBoot)
+            h.flinger()->bootFinished();
+        slyrtest::TestSurface s = h.createSideBySide(64, 32, slyrtest::kRed, slyrtest::kGreen);
+        ASSERT_TRUE(s);
+        h.compose();
+        h.flinger()->bootFinished();
+        h.createSideBySide(8, 8, slyrtest::kRed, slyrtest::kGreen);
+        h.compose();
+
+        std::vector<std::string> hooks;
+        for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger")) {
+            if (e.text.find("[HALVORIX] hook") != 0)
+                continue;
+            EXPECT_EQ(4, e.priority) << e.text;
+            hooks.push_back(e.text);
+        }
+        EXPECT_EQ(c.log, hooks);
+    }
 }
 
 } // namespace
