@@ -33,6 +33,9 @@ LOCAL_SRC_FILES := \
 LOCAL_CFLAGS := -fno-exceptions -fno-rtti -Wall -Wextra -Werror
 LOCAL_CPPFLAGS := -fvisibility-inlines-hidden
 LOCAL_SHARED_LIBRARIES := liblog
+# The C library alone beneath it, as the phone form of the library needs:
+# nothing here calls the C++ runtime or the maths library.
+LOCAL_SYSTEM_SHARED_LIBRARIES := libc
 
 slyr_generated := $(call local-intermediates-dir)/generated
 
