@@ -160,11 +160,11 @@ TEST(StartupTest, EachHookSeenToRunIsNamedOnceAtBootOrWhenItFirstRuns)
         SCOPED_TRACE(c.name);
         slyrtest::Harness h;
         if (!c.drawnBeforeBoot)
-            h.flinger()->bootFinished();
+            ASSERT_EQ(NO_ERROR, h.bootFinished());
         slyrtest::TestSurface s = h.createSideBySide(64, 32, slyrtest::kRed, slyrtest::kGreen);
         ASSERT_TRUE(s);
         h.compose();
-        h.flinger()->bootFinished();
+        ASSERT_EQ(NO_ERROR, h.bootFinished());
         h.createSideBySide(8, 8, slyrtest::kRed, slyrtest::kGreen);
         h.compose();
 
