@@ -37,6 +37,9 @@ LOCAL_SHARED_LIBRARIES := liblog
 # nothing here calls the C++ runtime or the maths library.
 LOCAL_SYSTEM_SHARED_LIBRARIES := libc
 
+# The module's class names its intermediates folder, where the headers
+# below are made: needed before the build's own makefile would set it.
+LOCAL_MODULE_CLASS := SHARED_LIBRARIES
 slyr_generated := $(call local-intermediates-dir)/generated
 
 # The scrambled names, written by the encoder from the table of plain names.

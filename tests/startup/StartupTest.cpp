@@ -159,8 +159,9 @@ TEST(StartupTest, EachHookSeenToRunIsNamedOnceAtBootOrWhenItFirstRuns)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         slyrtest::Harness h;
-        if (!c.drawnBeforeBoot)
+        if (!c.drawnBeforeBoot) {
             ASSERT_EQ(NO_ERROR, h.bootFinished());
+        }
         slyrtest::TestSurface s = h.createSideBySide(64, 32, slyrtest::kRed, slyrtest::kGreen);
         ASSERT_TRUE(s);
         h.compose();
