@@ -36,6 +36,8 @@ LOCAL_SHARED_LIBRARIES := liblog
 # The C library alone beneath it, as the phone form of the library needs:
 # nothing here calls the C++ runtime or the maths library.
 LOCAL_SYSTEM_SHARED_LIBRARIES := libc
+# A 4.2 phone's dynamic linker finds symbols through DT_HASH only.
+LOCAL_LDFLAGS := -Wl,--hash-style=sysv
 
 # The module's class names its intermediates folder, where the headers
 # below are made: needed before the build's own makefile would set it.
