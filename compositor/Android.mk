@@ -16,6 +16,7 @@ LOCAL_SRC_FILES := \
     SLyrSurfaceFlinger.cpp \
     SLyrLayer.cpp \
     SLyrMask.cpp \
+    SLyrScanRefs.cpp \
     SLyrConfig.cpp \
     SLyrHooks.cpp
 LOCAL_C_INCLUDES := \

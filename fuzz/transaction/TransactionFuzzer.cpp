@@ -111,8 +111,10 @@ public:
         check((SLyrLayer::asStereoLayer(layer.get()) != nullptr) == stereo, "wrong layer kind");
         if (stereo && !mCreateSeen) {
             mCreateSeen = true;
-            if (mHooksReported)
+            if (mHooksReported) {
                 mLog.push_back("[HALVORIX] hook createNormalLayer runs");
+                mLogPriority.push_back(4);
+            }
         }
         ModelLayer m = {layer, layer->getSurfaceBinder().promote(), stereo, false, 0, 0, 0, false,
                         false};
@@ -374,6 +376,7 @@ private:
                 mLog.push_back(mCreateSeen
                                        ? "[HALVORIX] hooks run by bootFinished: createNormalLayer"
                                        : "[HALVORIX] hooks run by bootFinished: none");
+                mLogPriority.push_back(4);
             }
         }
     }
