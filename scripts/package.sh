@@ -15,6 +15,7 @@
 # is configured and brought up to date for it first.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+bash "$top/scripts/setup.sh"
 build=${1:-$top/build/arm}
 version=$(tr -d '[:space:]' <"$top/VERSION")
 case $version in
