@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -35,6 +36,31 @@ void JNICALL logAsOpen3D(JNIEnv*, jclass, jint on, jobject surface)
     __android_log_print(ANDROID_LOG_ERROR, tag, "Open3D Lyr(%d,%08x,%08x,%d)", on, bits, 0u, 0);
     __android_log_print(ANDROID_LOG_ERROR, tag, on ? "1,3,0" : "0,0,0");
     __android_log_print(ANDROID_LOG_ERROR, tag, "Open3D Lyr() returns true");
+}
+
+// "interpreted mode" in java.vm.info: a JVM without a compiler (Zero, -Xint).
+bool interpretsOnly()
+{
+    jclass system = sEnv->FindClass("java/lang/System");
+    jmethodID get = system ? sEnv->GetStaticMethodID(system, "getProperty",
+                                                     "(Ljava/lang/String;)Ljava/lang/String;")
+                           : nullptr;
+    jstring key = sEnv->NewStringUTF("java.vm.info");
+    jstring info =
+            get ? static_cast<jstring>(sEnv->CallStaticObjectMethod(system, get, key)) : nullptr;
+    bool interpreted = false;
+    if (info != nullptr) {
+        const char* chars = sEnv->GetStringUTFChars(info, nullptr);
+        interpreted = chars != nullptr && std::strstr(chars, "interpreted mode") != nullptr;
+        if (chars != nullptr)
+            sEnv->ReleaseStringUTFChars(info, chars);
+        sEnv->DeleteLocalRef(info);
+    }
+    sEnv->ExceptionClear();
+    sEnv->DeleteLocalRef(key);
+    if (system != nullptr)
+        sEnv->DeleteLocalRef(system);
+    return interpreted;
 }
 
 bool startJvm()
@@ -80,8 +106,10 @@ bool startJvm()
     sLoader = sEnv->NewGlobalRef(loader);
     // The JVM compiles both paths before anything is measured: without
     // this the reflective switch keeps getting faster through the run and
-    // the ratio depends on where the repetitions fall.
-    for (jint i = 0; i < 200000 && !sEnv->ExceptionCheck(); ++i) {
+    // the ratio depends on where the repetitions fall. A JVM that only
+    // interprets (the ARM sysroot's) has nothing to compile.
+    const jint warmUp = interpretsOnly() ? 0 : 200000;
+    for (jint i = 0; i < warmUp && !sEnv->ExceptionCheck(); ++i) {
         sEnv->CallStaticIntMethod(sDriver, sOpen3D, i & 1, sSurface, sLoader);
         if (!sEnv->ExceptionCheck())
             sEnv->CallStaticIntMethod(sDriver, sReflect, i & 1, sSurface);
