@@ -148,6 +148,32 @@ TEST(OutOfMemoryTest, RegistryWithoutRoomRefusesANewEntryBeforeAnythingChanges)
     }
 }
 
+// The registry operation for platform code has no status to give: without
+// room it adds nothing and says so; replacing its own entry needs no room.
+TEST(OutOfMemoryTest, AddS3DLayerWithoutRoomAddsNothingAndSaysSo)
+{
+    Harness h;
+    std::vector<TestSurface> surfaces;
+    for (int i = 0; i < 5; ++i)
+        surfaces.push_back(h.createSurface(16, 16));
+    for (int i = 0; i < 4; ++i)
+        h.flinger()->addS3DLayer_l(surfaces[size_t(i)].layer);
+    ASSERT_EQ(4u, h.flinger()->stereoSnapshot().stereoLayers.capacity());
+    hostlog::clear();
+    {
+        const hostutils::ScopedStorageFailure fail;
+        h.flinger()->addS3DLayer_l(surfaces[4].layer);
+        h.flinger()->addS3DLayer_l(surfaces[0].layer);
+    }
+    EXPECT_FALSE(registered(h, surfaces[4]));
+    EXPECT_EQ(4u, h.flinger()->stereoSnapshot().stereoLayers.size());
+    EXPECT_TRUE(logged("SLyrSurfaceFlinger",
+                       "[HALVORIX] addS3DLayer_l: no memory for the stereo registry"));
+    EXPECT_EQ(1u, hostlog::entries().size());
+    h.flinger()->addS3DLayer_l(surfaces[4].layer);
+    EXPECT_TRUE(registered(h, surfaces[4]));
+}
+
 // Beyond the scan's 16 references on the stack a scan needs heap room, once
 // per compositor. Without it the scan gives up: setLyrPanel leaves the
 // panel as it is and says so once, isS3DLayerVisible_l answers false; the
