@@ -2,11 +2,16 @@
 # bench.sh: builds the benchmarks in an optimised tree of their own
 # (build/bench, kept warm between runs) and runs every one of them, with
 # the repetitions of what a ratio compares in random interleaving, then
-# prints one table: each row a figure measured in this run, its goal and
-# whether it is met, and last the number of goals met.
+# prints one table: each row a figure measured in this run (the median of
+# its repetitions and, beside it, their interquartile range), its goal and
+# whether it is met, and last the number of goals met. The goals are those
+# the programs declare (--list-goals) before anything runs: a program that
+# crashes, fails or is skipped keeps its goals in the count, as not met.
 # SLYR_BENCH_REPETITIONS (default 7), SLYR_BENCH_MIN_TIME (seconds per
 # repetition, default 0.05) and SLYR_BENCH_EMULATOR_RUNS (default 5) trade
-# time for steadier medians.
+# time for steadier medians; SLYR_BENCH_PROGRAMS (default "layer mask
+# registry bridge emulator") runs only the programs named, the others
+# counted as skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -26,68 +31,78 @@ cmake --build "$dir" -j "$(nproc)" --target layer_bench mask_bench registry_benc
 
 logs=$dir/results
 mkdir -p "$logs"
-rows=$logs/rows.tsv
-: >"$rows"
+records=$logs/records.tsv
+: >"$records"
+support=$top/bench/support/scripts
+programs=" ${SLYR_BENCH_PROGRAMS:-layer mask registry bridge emulator} "
 flags=(--benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
        --benchmark_color=false)
 for b in layer mask registry bridge; do
+  prog=$dir/bench/$b/${b}_bench
+  # Before anything runs: what cannot be listed cannot be counted.
+  if ! "$prog" --list-goals >"$logs/$b.goals" 2>&1; then
+    echo "bench: ${b}_bench cannot list its goals:" >&2
+    cat "$logs/$b.goals" >&2
+    exit 1
+  fi
+done
+for b in layer mask registry bridge; do
+  if [[ $programs != *" $b "* ]]; then
+    bash "$support/records.sh" "${b}_bench" "$logs/$b.goals" /dev/null skipped >>"$records"
+    continue
+  fi
   # The CPU-only programs are quick and their ratios of a few hundred
   # nanoseconds move most on a shared machine: three times the repetitions.
   r=$reps
   case $b in registry | bridge) r=$((reps * 3)) ;; esac
   echo "bench: running ${b}_bench, $r repetitions (output in $logs/$b.txt)"
-  if ! "$dir/bench/$b/${b}_bench" --benchmark_repetitions="$r" "${flags[@]}" >"$logs/$b.txt" 2>&1; then
-    printf 'row\t%s\tn/a (failed, see %s)\tsee value\tno\n' "${b}_bench" "$logs/$b.txt" >>"$rows"
+  status=0
+  "$dir/bench/$b/${b}_bench" --benchmark_repetitions="$r" "${flags[@]}" >"$logs/$b.txt" 2>&1 || status=$?
+  bash "$support/records.sh" "${b}_bench" "$logs/$b.goals" "$logs/$b.txt" "$status" >>"$records"
+done
+# The emulator's whole run and its parts, from its own --timings lines:
+# the median and quartiles of a few runs, each part against the whole of
+# its own run. No goals.
+quartiles() {
+  sort -g | awk '{ v[NR] = $1 }
+    function q(p,   at, i) { at = p * (NR - 1) + 1; i = int(at); return i >= NR ? v[NR] : v[i] + (at - i) * (v[i + 1] - v[i]) }
+    END { if (NR == 0) exit 1; printf "%.2f\t%.2f..%.2f\n", q(0.5), q(0.25), q(0.75) }'
+}
+emulatorRow() {
+  local name=$1 figure
+  if figure=$(quartiles); then
+    printf 'row\temulator\t%s\t%s\t-\t-\n' "$name" "$figure" >>"$records"
+  else
+    printf 'row\temulator\t%s\tn/a (no timing line)\t-\t-\t-\n' "$name" >>"$records"
   fi
-  grep '^row' "$logs/$b.txt" >>"$rows" || true
-done
-
-# The emulator's whole run and its parts, from its own --timings lines;
-# the median of a few runs, each part against the whole of its own run.
-echo "bench: running the emulator $runs times (output in $logs/emulator-N.txt)"
-for i in $(seq 1 "$runs"); do
-  "$dir/tools/emulator/slyr-emulator" --timings --out "$logs/emulator-out" >"$logs/emulator-$i.txt" 2>&1 || true
-done
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-if grep -q '^timing total ' "$logs/emulator-1.txt"; then
-  total=$(cat "$logs"/emulator-*.txt | awk '$1 == "timing" && $2 == "total" { print $3 }' | median)
-  printf 'row\temulator: whole run, seconds\t%.2f\t-\t-\n' "$total" >>"$rows"
+}
+if [[ $programs == *" emulator "* ]]; then
+  echo "bench: running the emulator $runs times (output in $logs/emulator-N.txt)"
+  for i in $(seq 1 "$runs"); do
+    "$dir/tools/emulator/slyr-emulator" --timings --out "$logs/emulator-out" >"$logs/emulator-$i.txt" 2>&1 || true
+  done
+  cat "$logs"/emulator-*.txt | awk '$1 == "timing" && $2 == "total" { print $3 }' |
+    emulatorRow "emulator: whole run, seconds"
   for part in jvm-start gl-setup drawing png-writing; do
-    share=$(for f in "$logs"/emulator-*.txt; do
+    for f in "$logs"/emulator-*.txt; do
       awk -v p="$part" '$1 == "timing" && $2 == p { part = $3 } $1 == "timing" && $2 == "total" { t = $3 }
                         END { if (t > 0 && part != "") print part / t }' "$f"
-    done | median || echo "")
-    if [ -n "$share" ]; then
-      printf 'row\t  emulator: %s / whole run\t%.2f\t-\t-\n' "$part" "$share" >>"$rows"
-    else
-      printf 'row\t  emulator: %s / whole run\tn/a (no timing line)\t-\t-\n' "$part" >>"$rows"
-    fi
+    done | emulatorRow "  emulator: $part / whole run"
   done
-  rest=$(for f in "$logs"/emulator-*.txt; do
+  for f in "$logs"/emulator-*.txt; do
     awk '$1 == "timing" && $2 == "total" { t = $3; next } $1 == "timing" { parts += $3 }
          END { if (t > 0) print 1 - parts / t }' "$f"
-  done | median || echo "")
-  if [ -n "$rest" ]; then
-    printf 'row\t  emulator: everything else (scenario steps, panel, report) / whole run\t%.2f\t-\t-\n' \
-      "$rest" >>"$rows"
-  fi
-else
-  printf 'row\temulator: whole run and its parts\tn/a (the emulator prints no timings)\t-\t-\n' >>"$rows"
+  done | emulatorRow "  emulator: everything else (scenario steps, panel, report) / whole run"
 fi
 
 echo
-echo "Benchmarks on $(nproc) cores, $reps repetitions ($((reps * 3)) for registry and bridge) in random interleaving, medians" \
-     "($(( $(date +%s) - start )) s with the build)"
-awk -F '\t' '
-  { name[NR] = $2; value[NR] = $3; goal[NR] = $4; met[NR] = $5
-    if (length($2) > w) w = length($2)
-    if ($5 != "-") { goals++; if ($5 == "yes") ok++ } }
-  END {
-    printf "%-" w "s  %-28s  %-10s  %s\n", "figure", "value", "goal", "met"
-    for (i = 1; i <= NR; i++) printf "%-" w "s  %-28s  %-10s  %s\n", name[i], value[i], goal[i], met[i]
-    printf "goals met: %d of %d\n", ok, goals
-  }' "$rows" >"$logs/table.txt"
+echo "Benchmarks on $(nproc) cores, $reps repetitions ($((reps * 3)) for registry and bridge) in random interleaving," \
+     "medians and interquartile ranges ($(( $(date +%s) - start )) s with the build)"
+awk -f "$support/table.awk" "$records" >"$logs/table.txt"
 cat <<'NOTE'
+Beside each median, the interquartile range of its repetitions (of each
+repetition's ratio for a ratio); "goal within spread": a quarter or more
+of the repetitions fall on the other side of the goal than the median.
 Frame ratios are of the process's CPU time (all of Mesa's threads), the
 setLyrPanel and Open3D ratios of the calling thread's CPU time: neither
 counts waiting for a core on a busy machine.

@@ -175,10 +175,16 @@ void BM_Decode(benchmark::State& state)
 }
 BENCHMARK(BM_Decode)->Arg(10)->Arg(40)->Arg(80);
 
+const char* const kSwitchLabel = "Open3D / (Java reflection with lookup + the same four log lines)";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    slyrbench::Table table;
+    table.atMost(kSwitchLabel, 1.5);
+    if (table.listGoals(argc, argv))
+        return 0;
     if (!startJvm())
         return 1;
     slyrbench::MedianReporter reporter;
@@ -186,12 +192,9 @@ int main(int argc, char** argv)
         return 1;
     // The calling thread's CPU time: the JVM's compiler and collector
     // threads are not the switch's cost.
-    const double bridge = reporter.cpuSeconds("BM_Open3DThroughTheBridge");
-    const double reflection = reporter.cpuSeconds("BM_Open3DByJavaReflection");
-    const char* const label = "Open3D / (Java reflection with lookup + the same four log lines)";
-    if (bridge <= 0 || reflection <= 0)
-        slyrbench::rowMissing(label, "a switch failed", true);
-    else
-        slyrbench::rowAtMost(label, bridge / reflection, 1.5);
-    return 0;
+    table.goal(kSwitchLabel,
+               slyrbench::Figure::ratio(reporter.cpuSeconds("BM_Open3DThroughTheBridge"),
+                                        reporter.cpuSeconds("BM_Open3DByJavaReflection"),
+                                        "a switch failed"));
+    return table.finish();
 }

@@ -1,6 +1,8 @@
 // Whole frames with one full-screen stereo layer on 480 x 800 and
-// 1080 x 1920 displays, single view against interleaved, and the pieces of
-// an interleaved frame measured alone in the same run:
+// 1080 x 1920 displays, single view against interleaved, the first
+// interleaved frame of a new compositor (its mask built, its texture
+// uploaded), and the pieces of an interleaved frame measured alone in the
+// same run:
 //   fixed  a frame with the layer hidden: make current, colour clear, the
 //          compositor's own per-frame work, glFinish;
 //   clear  the stencil clear;
@@ -13,23 +15,19 @@
 // frame once the frame is steady. They are ratios of the process's CPU
 // time, which counts the work of all of Mesa's drawing threads but not the
 // time they wait for a core: on a shared machine wall time moves by tens
-// of percent from run to run. The wall times stay in the console output.
+// of percent from run to run. The frames' wall times are rows of their own.
+// The compositor is driven as its callers drive it: surfaces through its
+// client, the stereo values through its binder (slyrtest::Harness).
 
-#include <SLyrLayer.h>
 #include <SLyrMask.h>
-#include <SLyrSurfaceFlinger.h>
 
-#include <Client.h>
-#include <DisplayDevice.h>
-#include <LayerBase.h>
 #include <Transform.h>
 
-#include <hostdevice/Device.h>
-#include <hostdevice/ScopedRoot.h>
 #include <hostgl/Surface.h>
 #include <slyrbench/Table.h>
 #include <slyrtest/Allocations.h>
 #include <slyrtest/GlCalls.h>
+#include <slyrtest/Harness.h>
 #include <slyrtest/StereoBuffer.h>
 
 #include <GLES/gl.h>
@@ -38,10 +36,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 using namespace android;
+using slyrtest::Harness;
+using slyrtest::TestSurface;
 
 namespace {
 
@@ -51,42 +52,46 @@ enum FrameMode {
     kHidden = 2
 };
 
+// A compositor with a w x h display turned by 90 degrees and one
+// full-screen stereo surface, laid out at the turned size as a full-screen
+// window is at 90 degrees.
+struct FrameScene {
+    FrameScene(int w, int h, FrameMode mode)
+        : harness("OrienT=90\nOrienB=270\nRowType=true\n")
+    {
+        harness.addDisplay(uint32_t(w), uint32_t(h));
+        surface = harness.createSurface(uint32_t(h), uint32_t(w), PIXEL_FORMAT_OPAQUE);
+        ready = surface &&
+                Harness::fill(surface, slyrtest::codedBuffer(h, w), uint32_t(h), uint32_t(w)) &&
+                harness.sendStereoConfig(surface, 1, mode == kInterleaved ? 3 : 0, 0) == NO_ERROR &&
+                harness.setOrientation(Transform::ROT_90);
+        Harness::show(surface, mode != kHidden);
+    }
+
+    Harness harness;
+    TestSurface surface;
+    bool ready = false;
+};
+
 void BM_Frame(benchmark::State& state)
 {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    const FrameMode mode = FrameMode(state.range(2));
-
-    hostdevice::ScopedRoot root;
-    hostdevice::writeFile("/system/etc/slyr.cfg", "OrienT=90\nOrienB=270\nRowType=true\n");
-    sp<SLyrSurfaceFlinger> flinger = new SLyrSurfaceFlinger();
-    sp<DisplayDevice> hw = flinger->addDisplay(uint32_t(w), uint32_t(h));
-    sp<Client> client = flinger->createConnection();
-    // Laid out at the turned size, as a full-screen window is at 90 degrees.
-    sp<LayerBaseClient> surface =
-            client->createSurface(uint32_t(h), uint32_t(w), PIXEL_FORMAT_OPAQUE, 0);
-    SLyrLayer* layer = SLyrLayer::asStereoLayer(surface.get());
-    if (layer == nullptr) {
+    FrameScene scene(int(state.range(0)), int(state.range(1)), FrameMode(state.range(2)));
+    if (!scene.ready) {
         state.SkipWithError("no stereo surface");
         return;
     }
-    layer->postBuffer(slyrtest::codedBuffer(h, w), uint32_t(h), uint32_t(w));
-    layer->setLyrConfig(1, mode == kInterleaved ? 3 : 0, 0);
-    layer->setHidden(mode == kHidden);
-    hw->setOrientation(Transform::ROT_90);
     // The first frames take over the buffer, build the mask and warm Mesa up.
-    flinger->composeNow();
-    flinger->composeNow();
+    scene.harness.compose();
+    scene.harness.compose();
 
     const slyrtest::AllocationScope allocations;
     const slyrtest::GlCallScope gl;
     for (auto _ : state)
-        flinger->composeNow();
+        scene.harness.compose();
     const double frames = double(state.iterations());
     state.counters["allocs/frame"] = double(allocations.count()) / frames;
     state.counters["builds/frame"] = double(gl.calls().data) / frames;
     state.counters["uploads/frame"] = double(gl.calls().textureUploads) / frames;
-
-    client->destroySurface(surface->getSurfaceBinder().promote());
 }
 BENCHMARK(BM_Frame)
         ->ArgNames({"w", "h", "mode"})
@@ -96,6 +101,38 @@ BENCHMARK(BM_Frame)
         ->Args({1080, 1920, kSingle})
         ->Args({1080, 1920, kInterleaved})
         ->Args({1080, 1920, kHidden})
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime();
+
+// The first interleaved frame of a compositor that has just been made: the
+// buffer taken over, the mask's lines built and Mesa's first draws. Making
+// and ending the compositor is left out of the time.
+void BM_FirstInterleavedFrame(benchmark::State& state)
+{
+    const int w = int(state.range(0)), h = int(state.range(1));
+    uint64_t builds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<FrameScene> scene(new FrameScene(w, h, kInterleaved));
+        if (!scene->ready) {
+            state.SkipWithError("no stereo surface");
+            break;
+        }
+        const slyrtest::GlCallScope gl;
+        state.ResumeTiming();
+        scene->harness.compose();
+        state.PauseTiming();
+        builds += gl.calls().data;
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["builds/frame"] = double(builds) / double(state.iterations());
+}
+BENCHMARK(BM_FirstInterleavedFrame)
+        ->ArgNames({"w", "h"})
+        ->Args({480, 800})
+        ->Args({1080, 1920})
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
@@ -206,34 +243,92 @@ std::string pieceName(int w, int h, Piece piece)
            "/piece:" + std::to_string(int(piece));
 }
 
-void printRows(const slyrbench::MedianReporter& r, int w, int h)
+std::string sizeText(int w, int h)
 {
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    const double single = r.cpuSeconds(frameName(w, h, kSingle));
-    const double inter = r.cpuSeconds(frameName(w, h, kInterleaved));
-    const double fixed = r.cpuSeconds(frameName(w, h, kHidden));
-    const double nothing = r.cpuSeconds(pieceName(w, h, kNothing));
-    const double clear = r.cpuSeconds(pieceName(w, h, kStencilClear)) - nothing;
-    const double maskPass = r.cpuSeconds(pieceName(w, h, kMaskPass)) - nothing;
-    const double lines = maskPass - clear;
-    const double views = r.cpuSeconds(pieceName(w, h, kTwoViews)) - nothing;
-    if (single <= 0 || inter <= 0 || fixed <= 0 || nothing <= 0) {
-        slyrbench::rowMissing("frame " + size + ": interleaved / sum of its parts",
-                              "a frame failed", true);
-        return;
-    }
-    slyrbench::row("frame " + size + ": interleaved / single view [llvmpipe]", inter / single);
-    slyrbench::row("  parts in single-view frames: fixed platform cost [llvmpipe]", fixed / single);
-    slyrbench::row("  parts in single-view frames: lines [llvmpipe]", lines / single);
-    slyrbench::row("  parts in single-view frames: two stencil-tested views [llvmpipe]",
-                   views / single);
-    slyrbench::row("  parts in single-view frames: stencil clear [llvmpipe]", clear / single);
-    slyrbench::rowAtMost("frame " + size + ": interleaved / sum of its parts",
-                         inter / (fixed + clear + lines + views), 1.10);
-    slyrbench::rowEquals("frame " + size + ": mask rebuilds per interleaved frame",
-                         r.counter(frameName(w, h, kInterleaved), "builds/frame"), 0);
-    slyrbench::row("frame " + size + ": texture uploads per unchanged frame",
-                   r.counter(frameName(w, h, kInterleaved), "uploads/frame"));
+    return std::to_string(w) + "x" + std::to_string(h);
+}
+
+std::string sumLabel(int w, int h)
+{
+    return "frame " + sizeText(w, h) + ": interleaved / sum of its parts";
+}
+
+std::string rebuildsLabel(int w, int h)
+{
+    return "frame " + sizeText(w, h) + ": mask rebuilds per interleaved frame";
+}
+
+void declareGoals(slyrbench::Table* table, int w, int h)
+{
+    table->atMost(sumLabel(w, h), 1.10);
+    table->equals(rebuildsLabel(w, h), 0);
+}
+
+void printRows(const slyrbench::MedianReporter& r, slyrbench::Table* table, int w, int h)
+{
+    using slyrbench::Figure;
+    const std::string size = sizeText(w, h);
+    const std::string failed = "a frame failed";
+    // The CPU times, in this order, and what each piece is made of.
+    enum {
+        kSingleFrame,
+        kInterleavedFrame,
+        kFixed,
+        kNothingPiece,
+        kClear,
+        kMask,
+        kViews
+    };
+    const std::vector<const std::vector<double>*> cpu = {
+            r.cpuSeconds(frameName(w, h, kSingle)),
+            r.cpuSeconds(frameName(w, h, kInterleaved)),
+            r.cpuSeconds(frameName(w, h, kHidden)),
+            r.cpuSeconds(pieceName(w, h, kNothing)),
+            r.cpuSeconds(pieceName(w, h, kStencilClear)),
+            r.cpuSeconds(pieceName(w, h, kMaskPass)),
+            r.cpuSeconds(pieceName(w, h, kTwoViews))};
+    typedef std::vector<double> V;
+    const auto clear = [](const V& v) { return v[kClear] - v[kNothingPiece]; };
+    const auto lines = [](const V& v) { return v[kMask] - v[kClear]; };
+    const auto views = [](const V& v) { return v[kViews] - v[kNothingPiece]; };
+    const auto perSingle = [&](double (*part)(const V&)) {
+        return Figure::combine(
+                cpu, [part](const V& v) { return part(v) / v[kSingleFrame]; }, failed);
+    };
+
+    table->value("frame " + size + ": single view, ms per frame, wall [llvmpipe]",
+                 Figure::of(r.seconds(frameName(w, h, kSingle)), failed).scaled(1e3));
+    table->value("frame " + size + ": interleaved, ms per frame, wall [llvmpipe]",
+                 Figure::of(r.seconds(frameName(w, h, kInterleaved)), failed).scaled(1e3));
+    table->value("frame " + size + ": interleaved / single view [llvmpipe]",
+                 Figure::combine(
+                         cpu, [](const V& v) { return v[kInterleavedFrame] / v[kSingleFrame]; },
+                         failed));
+    table->value("  parts in single-view frames: fixed platform cost [llvmpipe]",
+                 perSingle([](const V& v) { return v[kFixed]; }));
+    table->value("  parts in single-view frames: lines [llvmpipe]", perSingle(lines));
+    table->value("  parts in single-view frames: two stencil-tested views [llvmpipe]",
+                 perSingle(views));
+    table->value("  parts in single-view frames: stencil clear [llvmpipe]", perSingle(clear));
+    const auto sumOfParts = [&](const V& v) {
+        return v[kInterleavedFrame] / (v[kFixed] + clear(v) + lines(v) + views(v));
+    };
+    table->goal(sumLabel(w, h), Figure::combine(cpu, sumOfParts, failed));
+    table->goal(rebuildsLabel(w, h),
+                Figure::of(r.counter(frameName(w, h, kInterleaved), "builds/frame"),
+                           "no builds/frame counter", false));
+    table->value("frame " + size + ": texture uploads per unchanged frame",
+                 Figure::of(r.counter(frameName(w, h, kInterleaved), "uploads/frame"),
+                            "no uploads/frame counter", false));
+    const std::string first =
+            "BM_FirstInterleavedFrame/w:" + std::to_string(w) + "/h:" + std::to_string(h);
+    table->value(
+            "frame " + size + ": first interleaved frame of a new compositor, ms, wall [llvmpipe]",
+            Figure::of(r.seconds(first), failed).scaled(1e3));
+    table->value("  first interleaved frame / a later one [llvmpipe]",
+                 Figure::ratio(r.cpuSeconds(first), cpu[kInterleavedFrame], failed));
+    table->value("  mask builds in the first interleaved frame",
+                 Figure::of(r.counter(first, "builds/frame"), "no builds/frame counter", false));
 }
 
 struct Display {
@@ -243,8 +338,9 @@ const Display kDisplays[] = {{480, 800}, {1080, 1920}};
 
 } // namespace
 
-// --display WxH runs the benchmarks of one display size and prints its rows
-// alone: under an emulated CPU a 1080 x 1920 frame takes seconds.
+// --display WxH runs the benchmarks of one display size and declares and
+// prints its rows alone: under an emulated CPU a 1080 x 1920 frame takes
+// seconds.
 int main(int argc, char** argv)
 {
     std::vector<Display> displays(std::begin(kDisplays), std::end(kDisplays));
@@ -280,10 +376,15 @@ int main(int argc, char** argv)
     args.push_back(nullptr);
     int count = int(args.size()) - 1;
 
+    slyrbench::Table table;
+    for (const Display& d : displays)
+        declareGoals(&table, d.w, d.h);
+    if (table.listGoals(count, args.data()))
+        return 0;
     slyrbench::MedianReporter reporter;
     if (!slyrbench::runAll(&count, args.data(), &reporter))
         return 1;
     for (const Display& d : displays)
-        printRows(reporter, d.w, d.h);
-    return 0;
+        printRows(reporter, &table, d.w, d.h);
+    return table.finish();
 }

@@ -5,6 +5,7 @@
 #include <SLyrMask.h>
 
 #include <hostgl/Surface.h>
+#include <slyrbench/Table.h>
 #include <slyrtest/Allocations.h>
 #include <slyrtest/GlCalls.h>
 
@@ -92,4 +93,14 @@ BENCHMARK(BM_DrawStencil)
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Console figures only: no row of the table, and so no goal to list.
+int main(int argc, char** argv)
+{
+    slyrbench::Table table;
+    if (table.listGoals(argc, argv))
+        return 0;
+    slyrbench::MedianReporter reporter;
+    if (!slyrbench::runAll(&argc, argv, &reporter))
+        return 1;
+    return table.finish();
+}

@@ -1,8 +1,10 @@
 // The stereo registry's per-frame and per-transaction costs.
 //
 // BM_SetLyrPanelUnchanged: setLyrPanel after a composition in which nothing
-// changed, with 1, 4 and 16 registered visible stereo layers; beside its
-// time, its allocations and system calls per call, both of which must be 0.
+// changed, with 1, 4, 16, 32 and 64 registered visible stereo layers (above
+// 16 the scan's references go to the compositor's kept store instead of
+// the stack); beside its time, its allocations and system calls per call,
+// both of which must be 0, and a row fails when they could not be counted.
 // The system calls counted are those this path could make: the panel
 // device's open, ioctl and close (recorded by the host device), any read or
 // write (the thread's counts in /proc/thread-self/io) and any wait that
@@ -14,8 +16,10 @@
 // order over the repetitions; the row is the ratio of their medians, in
 // the thread's CPU time.
 //
-// BM_StereoTransaction: one 8888 transaction for a registered layer that
-// keeps its values: the lookup, the registry update and the panel check.
+// BM_StereoTransaction: one 8888 transaction through the compositor's binder
+// for a registered layer that keeps its values: the lookup, the registry
+// update and the panel check; per call on one thread, and the calls per
+// second of 2, 4 and 8 threads at once (BM_StereoTransactionThreads).
 
 #include <slyrbench/Table.h>
 #include <slyrtest/Allocations.h>
@@ -60,25 +64,42 @@ struct StereoScene {
     std::vector<TestSurface> surfaces;
 };
 
-// The calling thread's reads and writes so far, and its blocking waits.
+// The calling thread's reads and writes so far, and its blocking waits;
+// not valid when its statistics cannot be read, which must fail the row
+// rather than count as no calls.
 struct ThreadCalls {
     long long readsWrites = 0;
     long waits = 0;
+    const char* unreadable = nullptr;
 
     static ThreadCalls now()
     {
         ThreadCalls c;
-        if (FILE* f = std::fopen("/proc/thread-self/io", "r")) {
-            char key[32];
-            long long value;
-            while (std::fscanf(f, "%31s %lld", key, &value) == 2)
-                if (std::string(key) == "syscr:" || std::string(key) == "syscw:")
-                    c.readsWrites += value;
-            std::fclose(f);
+        FILE* f = std::fopen("/proc/thread-self/io", "r");
+        if (f == nullptr) {
+            c.unreadable = "cannot open /proc/thread-self/io";
+            return c;
+        }
+        char key[32];
+        long long value;
+        int keys = 0;
+        while (std::fscanf(f, "%31s %lld", key, &value) == 2) {
+            if (std::string(key) == "syscr:" || std::string(key) == "syscw:") {
+                c.readsWrites += value;
+                ++keys;
+            }
+        }
+        std::fclose(f);
+        if (keys != 2) {
+            c.unreadable = "no syscr/syscw in /proc/thread-self/io";
+            return c;
         }
         rusage usage;
-        if (getrusage(RUSAGE_THREAD, &usage) == 0)
-            c.waits = usage.ru_nvcsw;
+        if (getrusage(RUSAGE_THREAD, &usage) != 0) {
+            c.unreadable = "getrusage(RUSAGE_THREAD) failed";
+            return c;
+        }
+        c.waits = usage.ru_nvcsw;
         return c;
     }
 };
@@ -105,12 +126,21 @@ void BM_SetLyrPanelUnchanged(benchmark::State& state)
     const ThreadCalls after = ThreadCalls::now();
     const double n = double(state.iterations());
     state.counters["allocs/call"] = double(allocated) / n;
+    const char* const unreadable = idleStart.unreadable != nullptr ? idleStart.unreadable
+                                   : after.unreadable != nullptr   ? after.unreadable
+                                                                   : before.unreadable;
+    if (unreadable != nullptr) {
+        state.SetLabel(unreadable);
+        return;
+    }
     state.counters["syscalls/call"] =
             double(callsBetween(before, after, overhead) +
                    (long long)(hostdevice::panelEvents().size() - deviceBefore)) /
             n;
 }
-BENCHMARK(BM_SetLyrPanelUnchanged)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16);
+// Above 16 layers the scan keeps its references in a store of the
+// compositor's instead of the stack.
+BENCHMARK(BM_SetLyrPanelUnchanged)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Arg(64);
 
 void BM_ScanFloor(benchmark::State& state)
 {
@@ -128,7 +158,7 @@ void BM_ScanFloor(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ScanFloor)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_ScanFloor)->ArgName("layers")->Arg(1)->Arg(4)->Arg(16)->Arg(32)->Arg(64);
 
 void BM_StereoTransaction(benchmark::State& state)
 {
@@ -145,28 +175,96 @@ void BM_StereoTransaction(benchmark::State& state)
 }
 BENCHMARK(BM_StereoTransaction)->ArgName("layers")->Arg(1)->Arg(16);
 
+// The same from several threads at once, each for a surface of its own, as
+// applications send theirs on binder threads of their own. The first
+// thread makes the scene and each thread's parcel before the threads start
+// together, and ends it after they have stopped together.
+struct TransactionScene : StereoScene {
+    explicit TransactionScene(int n)
+        : StereoScene(n)
+        , parcels(size_t(n))
+    {
+        for (int i = 0; i < n; ++i)
+            writeStereoConfig(&parcels[size_t(i)], surfaces[size_t(i)].binder, 1, 3, 0);
+    }
+    std::vector<Parcel> parcels;
+};
+TransactionScene* sThreadsScene = nullptr;
+
+void BM_StereoTransactionThreads(benchmark::State& state)
+{
+    if (state.thread_index() == 0)
+        sThreadsScene = new TransactionScene(state.threads());
+    for (auto _ : state)
+        sThreadsScene->h.flinger()->transact(
+                SET_STEREO_CONFIG, sThreadsScene->parcels[size_t(state.thread_index())], nullptr);
+    if (state.thread_index() == 0) {
+        delete sThreadsScene;
+        sThreadsScene = nullptr;
+    }
+}
+BENCHMARK(BM_StereoTransactionThreads)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+
+const int kScanSizes[] = {1, 4, 16, 32, 64};
+const int kThreads[] = {2, 4, 8};
+
+std::string scanLabel(int n)
+{
+    return "setLyrPanel / (lock + promotions + visibility reads), N=" + std::to_string(n);
+}
+std::string allocationsLabel(int n)
+{
+    return "  setLyrPanel allocations per call, N=" + std::to_string(n);
+}
+std::string callsLabel(int n)
+{
+    return "  setLyrPanel system calls per call, N=" + std::to_string(n);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    slyrbench::Table table;
+    for (int n : kScanSizes) {
+        table.atMost(scanLabel(n), 1.15);
+        table.equals(allocationsLabel(n), 0);
+        table.equals(callsLabel(n), 0);
+    }
+    if (table.listGoals(argc, argv))
+        return 0;
     slyrbench::MedianReporter reporter;
     if (!slyrbench::runAll(&argc, argv, &reporter))
         return 1;
-    for (int n : {1, 4, 16}) {
+    using slyrbench::Figure;
+    for (int n : kScanSizes) {
         const std::string panel = "BM_SetLyrPanelUnchanged/layers:" + std::to_string(n);
         const std::string floor = "BM_ScanFloor/layers:" + std::to_string(n);
-        const std::string label =
-                "setLyrPanel / (lock + promotions + visibility reads), N=" + std::to_string(n);
         // One thread's work: its CPU time.
-        if (reporter.cpuSeconds(panel) <= 0 || reporter.cpuSeconds(floor) <= 0) {
-            slyrbench::rowMissing(label, "did not run", true);
-            continue;
-        }
-        slyrbench::rowAtMost(label, reporter.cpuSeconds(panel) / reporter.cpuSeconds(floor), 1.15);
-        slyrbench::rowEquals("  setLyrPanel allocations per call, N=" + std::to_string(n),
-                             reporter.counter(panel, "allocs/call"), 0);
-        slyrbench::rowEquals("  setLyrPanel system calls per call, N=" + std::to_string(n),
-                             reporter.counter(panel, "syscalls/call"), 0);
+        table.goal(scanLabel(n), Figure::ratio(reporter.cpuSeconds(panel),
+                                               reporter.cpuSeconds(floor), "did not run"));
+        const std::string why = reporter.label(panel);
+        table.goal(allocationsLabel(n), Figure::of(reporter.counter(panel, "allocs/call"),
+                                                   "no allocs/call counter", false));
+        table.goal(callsLabel(n),
+                   Figure::of(reporter.counter(panel, "syscalls/call"),
+                              why.empty() ? "no syscalls/call counter" : why, false));
     }
-    return 0;
+    for (int n : {1, 16})
+        table.value(
+                "8888 transaction, one thread, " + std::to_string(n) +
+                        (n == 1 ? " layer" : " layers") + ": microseconds per call",
+                Figure::of(reporter.cpuSeconds("BM_StereoTransaction/layers:" + std::to_string(n)),
+                           "did not run")
+                        .scaled(1e6));
+    for (int t : kThreads) {
+        const std::string name = "BM_StereoTransactionThreads/threads:" + std::to_string(t);
+        table.value("  8888 transactions, " + std::to_string(t) +
+                            " threads at once: calls per second, all threads",
+                    Figure::combine(
+                            {reporter.seconds(name)},
+                            [](const std::vector<double>& v) { return 1 / v[0]; }, "did not run"),
+                    "%.0f");
+    }
+    return table.finish();
 }

@@ -1,25 +1,30 @@
 #include <slyrbench/Table.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace slyrbench {
 
 namespace {
 
-double medianOf(std::vector<double> v)
+// Linear interpolation between the closest ranks, as a spreadsheet does.
+double quantile(std::vector<double> v, double q)
 {
-    if (v.empty())
-        return 0;
     std::sort(v.begin(), v.end());
-    const size_t mid = v.size() / 2;
-    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+    const double at = q * double(v.size() - 1);
+    const size_t below = size_t(at);
+    if (below + 1 >= v.size())
+        return v.back();
+    return v[below] + (at - double(below)) * (v[below + 1] - v[below]);
 }
 
-void print(const std::string& name, const std::string& value, const std::string& goal,
-           const char* met)
+void print(const std::string& name, const std::string& value, const std::string& spread,
+           const std::string& goal, const std::string& met)
 {
-    std::printf("row\t%s\t%s\t%s\t%s\n", name.c_str(), value.c_str(), goal.c_str(), met);
+    std::printf("row\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), value.c_str(), spread.c_str(),
+                goal.c_str(), met.c_str());
     std::fflush(stdout);
 }
 
@@ -30,6 +35,20 @@ std::string format(const char* f, double value)
     return text;
 }
 
+std::string spreadText(const Figure& figure, const char* f)
+{
+    if (!figure.measured || !figure.hasSpread)
+        return "-";
+    return format(f, figure.low) + ".." + format(f, figure.high);
+}
+
+const std::vector<double>* lookup(const std::map<std::string, std::vector<double>>& m,
+                                  const std::string& name)
+{
+    const auto found = m.find(name);
+    return found == m.end() || found->second.empty() ? nullptr : &found->second;
+}
+
 } // namespace
 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs)
@@ -38,61 +57,189 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs)
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
             continue;
-        // "BM_Name/arg:1/arg:2", without min time, repetitions or real_time.
+        // "BM_Name/arg:1/arg:2/threads:N", without min time, repetitions or
+        // real_time. A threaded run's iterations are those of all threads
+        // and its times those of one: its seconds are per call of any thread.
         std::string name = run.run_name.function_name;
         if (!run.run_name.args.empty())
             name += "/" + run.run_name.args;
+        if (!run.run_name.threads.empty() && run.threads > 1)
+            name += "/" + run.run_name.threads;
         mSeconds[name].push_back(run.real_accumulated_time / double(run.iterations));
         mCpuSeconds[name].push_back(run.cpu_accumulated_time / double(run.iterations));
         for (const auto& c : run.counters)
             mCounters[name][c.first].push_back(double(c.second));
+        if (!run.report_label.empty())
+            mLabels[name] = run.report_label;
     }
 }
 
-double MedianReporter::seconds(const std::string& name) const
+const std::vector<double>* MedianReporter::seconds(const std::string& name) const
 {
-    const auto found = mSeconds.find(name);
-    return found == mSeconds.end() ? 0 : medianOf(found->second);
+    return lookup(mSeconds, name);
 }
 
-double MedianReporter::cpuSeconds(const std::string& name) const
+const std::vector<double>* MedianReporter::cpuSeconds(const std::string& name) const
 {
-    const auto found = mCpuSeconds.find(name);
-    return found == mCpuSeconds.end() ? 0 : medianOf(found->second);
+    return lookup(mCpuSeconds, name);
 }
 
-double MedianReporter::counter(const std::string& name, const std::string& counter) const
+const std::vector<double>* MedianReporter::counter(const std::string& name,
+                                                   const std::string& counter) const
 {
     const auto found = mCounters.find(name);
-    if (found == mCounters.end())
-        return 0;
-    const auto c = found->second.find(counter);
-    return c == found->second.end() ? 0 : medianOf(c->second);
+    return found == mCounters.end() ? nullptr : lookup(found->second, counter);
 }
 
-bool MedianReporter::has(const std::string& name) const
+std::string MedianReporter::label(const std::string& name) const
 {
-    return mSeconds.count(name) != 0;
+    const auto found = mLabels.find(name);
+    return found == mLabels.end() ? std::string() : found->second;
 }
 
-void row(const std::string& name, double value, const char* f)
+Figure Figure::missing(const std::string& why)
 {
-    print(name, format(f, value), "-", "-");
+    Figure f;
+    f.why = why;
+    return f;
 }
 
-void rowAtMost(const std::string& name, double value, double goal, const char* f)
+Figure Figure::of(const std::vector<double>* samples, const std::string& whyMissing, bool spread)
 {
-    print(name, format(f, value), "<= " + format(f, goal), value <= goal ? "yes" : "no");
+    if (samples == nullptr || samples->empty())
+        return missing(whyMissing);
+    Figure f;
+    f.measured = true;
+    f.value = quantile(*samples, 0.5);
+    f.hasSpread = spread;
+    f.low = quantile(*samples, 0.25);
+    f.high = quantile(*samples, 0.75);
+    return f;
 }
 
-void rowEquals(const std::string& name, double value, double goal, const char* f)
+Figure Figure::combine(const std::vector<const std::vector<double>*>& inputs,
+                       const std::function<double(const std::vector<double>&)>& f,
+                       const std::string& whyMissing)
 {
-    print(name, format(f, value), "= " + format(f, goal), value == goal ? "yes" : "no");
+    size_t repetitions = SIZE_MAX;
+    std::vector<double> medians;
+    for (const std::vector<double>* input : inputs) {
+        if (input == nullptr || input->empty())
+            return missing(whyMissing);
+        repetitions = std::min(repetitions, input->size());
+        medians.push_back(quantile(*input, 0.5));
+    }
+    Figure result;
+    result.value = f(medians);
+    if (!std::isfinite(result.value))
+        return missing(whyMissing);
+    std::vector<double> each;
+    for (size_t i = 0; i < repetitions; ++i) {
+        std::vector<double> values;
+        for (const std::vector<double>* input : inputs)
+            values.push_back((*input)[i]);
+        const double v = f(values);
+        if (std::isfinite(v))
+            each.push_back(v);
+    }
+    result.measured = true;
+    if (!each.empty()) {
+        result.hasSpread = true;
+        result.low = quantile(each, 0.25);
+        result.high = quantile(each, 0.75);
+    }
+    return result;
 }
 
-void rowMissing(const std::string& name, const std::string& why, bool hasGoal)
+Figure Figure::ratio(const std::vector<double>* a, const std::vector<double>* b,
+                     const std::string& whyMissing)
 {
-    print(name, "n/a (" + why + ")", hasGoal ? "see value" : "-", hasGoal ? "no" : "-");
+    return combine(
+            {a, b}, [](const std::vector<double>& v) { return v[1] > 0 ? v[0] / v[1] : NAN; },
+            whyMissing);
+}
+
+Figure Figure::scaled(double scale) const
+{
+    Figure f = *this;
+    f.value *= scale;
+    f.low *= scale;
+    f.high *= scale;
+    return f;
+}
+
+void Table::atMost(const std::string& name, double goal, const char* format)
+{
+    mGoals.push_back(Goal{name, true, goal, format, false});
+}
+
+void Table::equals(const std::string& name, double goal, const char* format)
+{
+    mGoals.push_back(Goal{name, false, goal, format, false});
+}
+
+Table::Goal* Table::find(const std::string& name)
+{
+    for (Goal& g : mGoals)
+        if (g.name == name)
+            return &g;
+    return nullptr;
+}
+
+std::string Table::goalText(const Goal& g) const
+{
+    return (g.atMost ? "<= " : "= ") + format(g.format, g.goal);
+}
+
+void Table::goal(const std::string& name, const Figure& figure)
+{
+    Goal* const g = find(name);
+    if (g == nullptr || g->reported) {
+        std::fprintf(stderr, "bench: goal row \"%s\" %s\n", name.c_str(),
+                     g == nullptr ? "was not declared" : "reported twice");
+        mWrong = true;
+        return;
+    }
+    g->reported = true;
+    if (!figure.measured) {
+        print(name, "n/a (" + figure.why + ")", "-", goalText(*g), "no");
+        return;
+    }
+    const bool met = g->atMost ? figure.value <= g->goal : figure.value == g->goal;
+    // The median meets the goal or not, but some repetitions said otherwise.
+    const bool unsure = figure.hasSpread && figure.low <= g->goal && g->goal <= figure.high &&
+                        figure.low < figure.high;
+    print(name, format(g->format, figure.value), spreadText(figure, g->format), goalText(*g),
+          std::string(met ? "yes" : "no") + (unsure ? " (goal within spread)" : ""));
+}
+
+void Table::value(const std::string& name, const Figure& figure, const char* f)
+{
+    if (!figure.measured)
+        print(name, "n/a (" + figure.why + ")", "-", "-", "-");
+    else
+        print(name, format(f, figure.value), spreadText(figure, f), "-", "-");
+}
+
+bool Table::listGoals(int argc, char** argv) const
+{
+    bool list = false;
+    for (int i = 1; i < argc; ++i)
+        list = list || std::strcmp(argv[i], "--list-goals") == 0;
+    if (!list)
+        return false;
+    for (const Goal& g : mGoals)
+        std::printf("goal\t%s\t%s\n", g.name.c_str(), goalText(g).c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+int Table::finish()
+{
+    for (const Goal& g : mGoals)
+        if (!g.reported)
+            print(g.name, "n/a (not reported: its benchmarks did not run)", "-", goalText(g), "no");
+    return mWrong ? 1 : 0;
 }
 
 bool runAll(int* argc, char** argv, MedianReporter* reporter)

@@ -1,18 +1,24 @@
 #ifndef SLYRBENCH_TABLE_H
 #define SLYRBENCH_TABLE_H
 
-// What every benchmark program shares: console output as usual, the median
-// over the repetitions of each benchmark's time and counters, and rows of
-// the one table scripts/bench.sh prints. Run a program with
+// What every benchmark program shares: console output as usual, each
+// benchmark's repetitions kept in the order they ran, and rows of the one
+// table scripts/bench.sh prints. Run a program with
 // --benchmark_repetitions=N --benchmark_enable_random_interleaving=true so
 // that the repetitions of the benchmarks a ratio compares alternate in
 // random order and a slow moment of the machine hits both sides alike.
 //
-// A row is one line on stdout: "row<TAB>name<TAB>value<TAB>goal<TAB>met",
-// met being "yes", "no" or "-" for a figure without a goal.
+// A program declares its goal rows before it runs anything (a Table), and
+// prints them with --list-goals alone: "goal<TAB>name<TAB>goal". A run
+// prints one line per row: "row<TAB>name<TAB>value<TAB>spread<TAB>goal<TAB>met",
+// met being "yes", "no" or "-" for a figure without a goal, and a goal that
+// was declared but never reported as "no". scripts/bench.sh counts the
+// declared goals, so a program that crashes or is skipped keeps its goals
+// in the count, as "no".
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,32 +34,88 @@ public:
     }
     void ReportRuns(const std::vector<Run>& runs) override;
 
-    // Median seconds per iteration of the named benchmark, in real time
+    // Seconds per iteration of each repetition of the named benchmark
+    // ("BM_Name/arg:1", "/threads:N" for a threaded one), in real time
     // (what a frame drawn by other threads too must be measured in) or in
     // the calling thread's CPU time (for code on one thread: it leaves out
-    // the time the thread waited for a core on a busy machine); 0 when it
+    // the time the thread waited for a core on a busy machine); null when it
     // did not run or failed.
-    double seconds(const std::string& name) const;
-    double cpuSeconds(const std::string& name) const;
-    // Median of one of its counters; 0 when absent.
-    double counter(const std::string& name, const std::string& counter) const;
-    bool has(const std::string& name) const;
+    const std::vector<double>* seconds(const std::string& name) const;
+    const std::vector<double>* cpuSeconds(const std::string& name) const;
+    // One of its counters per repetition; null when absent.
+    const std::vector<double>* counter(const std::string& name, const std::string& counter) const;
+    // The label a benchmark set (SetLabel), e.g. why it left a counter out.
+    std::string label(const std::string& name) const;
 
 private:
     std::map<std::string, std::vector<double>> mSeconds;
     std::map<std::string, std::vector<double>> mCpuSeconds;
     std::map<std::string, std::map<std::string, std::vector<double>>> mCounters;
+    std::map<std::string, std::string> mLabels;
 };
 
-// A ratio or count and its goal; a goal below 0 means "no goal".
-void row(const std::string& name, double value, const char* format = "%.2f");
-void rowAtMost(const std::string& name, double value, double goal, const char* format = "%.2f");
-void rowEquals(const std::string& name, double value, double goal, const char* format = "%.2f");
-// A figure that could not be measured, with the reason.
-void rowMissing(const std::string& name, const std::string& why, bool hasGoal);
+// A figure of the run: the median, and the interquartile range over the
+// repetitions when it has one; or the reason it could not be measured.
+struct Figure {
+    bool measured = false;
+    double value = 0;
+    bool hasSpread = false;
+    double low = 0, high = 0;
+    std::string why;
 
-// Initialise, run with the reporter, shut down; 1 when the arguments are
-// wrong. The caller prints its rows from the reporter afterwards.
+    static Figure missing(const std::string& why);
+    // The median of the samples, with their spread or without (a count).
+    static Figure of(const std::vector<double>* samples, const std::string& whyMissing,
+                     bool spread = true);
+    // f of the inputs' medians; the spread is that of f of each
+    // repetition's inputs (the i-th repetition of each input, which random
+    // interleaving runs at about the same point of the run). Missing when
+    // an input is missing or f is not finite.
+    static Figure combine(const std::vector<const std::vector<double>*>& inputs,
+                          const std::function<double(const std::vector<double>&)>& f,
+                          const std::string& whyMissing);
+    // a / b, per repetition for the spread.
+    static Figure ratio(const std::vector<double>* a, const std::vector<double>* b,
+                        const std::string& whyMissing);
+    // scale * x, e.g. seconds as milliseconds; missing stays missing.
+    Figure scaled(double scale) const;
+};
+
+class Table {
+public:
+    // Goal rows, declared before anything runs: value <= goal, value == goal.
+    void atMost(const std::string& name, double goal, const char* format = "%.2f");
+    void equals(const std::string& name, double goal, const char* format = "%.2f");
+
+    // A row with its declared goal; a figure without a goal. A missing
+    // figure prints "n/a (why)" and fails its goal.
+    void goal(const std::string& name, const Figure& figure);
+    void value(const std::string& name, const Figure& figure, const char* format = "%.2f");
+
+    // --list-goals: prints the declared goals and answers true, to end the
+    // program before it starts anything.
+    bool listGoals(int argc, char** argv) const;
+    // Every declared goal not reported is printed as failed; the exit status:
+    // 1 when a goal row was reported without being declared or twice.
+    int finish();
+
+private:
+    struct Goal {
+        std::string name;
+        bool atMost;
+        double goal;
+        const char* format;
+        bool reported;
+    };
+    Goal* find(const std::string& name);
+    std::string goalText(const Goal& g) const;
+
+    std::vector<Goal> mGoals;
+    bool mWrong = false;
+};
+
+// Initialise, run with the reporter, shut down; false when the arguments
+// are wrong. The caller prints its rows from the reporter afterwards.
 bool runAll(int* argc, char** argv, MedianReporter* reporter);
 
 } // namespace slyrbench
