@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -63,7 +65,9 @@ bool interpretsOnly()
     return interpreted;
 }
 
-bool startJvm()
+// warmup: calls of each switch before measuring; below 0, as many as the
+// JVM needs.
+bool startJvm(long warmup)
 {
     std::string error;
     hostjvm::Config config{"lyr", {BRIDGE_JAR, BENCH_DRIVER_JAR}, BRIDGE_LIBRARY_DIR};
@@ -108,11 +112,13 @@ bool startJvm()
     // this the reflective switch keeps getting faster through the run and
     // the ratio depends on where the repetitions fall. A JVM that only
     // interprets (the ARM sysroot's) has nothing to compile.
-    const jint warmUp = interpretsOnly() ? 0 : 200000;
-    for (jint i = 0; i < warmUp && !sEnv->ExceptionCheck(); ++i) {
-        sEnv->CallStaticIntMethod(sDriver, sOpen3D, i & 1, sSurface, sLoader);
+    if (warmup < 0)
+        warmup = interpretsOnly() ? 0 : 200000;
+    for (long i = 0; i < warmup && !sEnv->ExceptionCheck(); ++i) {
+        const jint on = static_cast<jint>(i & 1);
+        sEnv->CallStaticIntMethod(sDriver, sOpen3D, on, sSurface, sLoader);
         if (!sEnv->ExceptionCheck())
-            sEnv->CallStaticIntMethod(sDriver, sReflect, i & 1, sSurface);
+            sEnv->CallStaticIntMethod(sDriver, sReflect, on, sSurface);
     }
     if (sEnv->ExceptionCheck()) {
         std::fprintf(stderr, "bridge_bench: %s\n", hostjvm::takeException(sEnv).c_str());
@@ -185,7 +191,18 @@ int main(int argc, char** argv)
     table.atMost(kSwitchLabel, 1.5);
     if (table.listGoals(argc, argv))
         return 0;
-    if (!startJvm())
+    // --warmup=N: calls of each switch before measuring (the smoke run
+    // takes a few).
+    long warmup = -1;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--warmup=", 9) == 0)
+            warmup = std::atol(argv[i] + 9);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (!startJvm(warmup))
         return 1;
     slyrbench::MedianReporter reporter;
     if (!slyrbench::runAll(&argc, argv, &reporter))
