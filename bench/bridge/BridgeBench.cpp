@@ -2,8 +2,8 @@
 // switch next to the same switch made from Java by reflection (both called
 // from Java, both looking the method up every time, both writing Open3D's
 // four log lines through the same log), and the decoders. The two switches
-// alternate in random order over the repetitions; the row is the ratio of
-// their medians in the calling thread's CPU time.
+// alternate in random order over the repetitions; the row is the median
+// of their per-repetition ratios in the calling thread's CPU time.
 
 #include <lyrOpen3d.h>
 

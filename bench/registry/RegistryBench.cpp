@@ -13,8 +13,8 @@
 // BM_ScanFloor: what such a call cannot go below, on the same scene: one
 // uncontended lock and unlock, and per layer one weak promotion and one
 // visibility read (the published bounds). The two alternate in random
-// order over the repetitions; the row is the ratio of their medians, in
-// the thread's CPU time.
+// order over the repetitions; the row is the median of their
+// per-repetition ratios, in the thread's CPU time.
 //
 // BM_StereoTransaction: one 8888 transaction through the compositor's binder
 // for a registered layer that keeps its values: the lookup, the registry

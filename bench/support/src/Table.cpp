@@ -122,17 +122,11 @@ Figure Figure::combine(const std::vector<const std::vector<double>*>& inputs,
                        const std::string& whyMissing)
 {
     size_t repetitions = SIZE_MAX;
-    std::vector<double> medians;
     for (const std::vector<double>* input : inputs) {
         if (input == nullptr || input->empty())
             return missing(whyMissing);
         repetitions = std::min(repetitions, input->size());
-        medians.push_back(quantile(*input, 0.5));
     }
-    Figure result;
-    result.value = f(medians);
-    if (!std::isfinite(result.value))
-        return missing(whyMissing);
     std::vector<double> each;
     for (size_t i = 0; i < repetitions; ++i) {
         std::vector<double> values;
@@ -142,13 +136,7 @@ Figure Figure::combine(const std::vector<const std::vector<double>*>& inputs,
         if (std::isfinite(v))
             each.push_back(v);
     }
-    result.measured = true;
-    if (!each.empty()) {
-        result.hasSpread = true;
-        result.low = quantile(each, 0.25);
-        result.high = quantile(each, 0.75);
-    }
-    return result;
+    return each.empty() ? missing(whyMissing) : of(&each, whyMissing);
 }
 
 Figure Figure::ratio(const std::vector<double>* a, const std::vector<double>* b,

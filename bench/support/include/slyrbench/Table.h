@@ -67,10 +67,10 @@ struct Figure {
     // The median of the samples, with their spread or without (a count).
     static Figure of(const std::vector<double>* samples, const std::string& whyMissing,
                      bool spread = true);
-    // f of the inputs' medians; the spread is that of f of each
-    // repetition's inputs (the i-th repetition of each input, which random
-    // interleaving runs at about the same point of the run). Missing when
-    // an input is missing or f is not finite.
+    // f of each repetition's inputs (the i-th repetition of each input,
+    // which random interleaving runs at about the same point of the run):
+    // the median and spread of those. Missing when an input is missing or
+    // f is never finite.
     static Figure combine(const std::vector<const std::vector<double>*>& inputs,
                           const std::function<double(const std::vector<double>&)>& f,
                           const std::string& whyMissing);
