@@ -184,7 +184,12 @@ Rect SLyrSurfaceFlinger::visibleBounds_l(const SLyrLayer& layer) const
 bool SLyrSurfaceFlinger::isVisible_l(LayerBase* layer) const
 {
     const SLyrLayer* const stereo = SLyrLayer::asStereoLayer(layer);
-    return stereo != NULL && SLyrLayer::isVisibleBounds(visibleBounds_l(*stereo));
+    return stereo != NULL && isVisible_l(*stereo);
+}
+
+bool SLyrSurfaceFlinger::isVisible_l(const SLyrLayer& layer) const
+{
+    return SLyrLayer::isVisibleBounds(visibleBounds_l(layer));
 }
 
 bool SLyrSurfaceFlinger::stereoKey(const sp<LayerBase>& layer, wp<IBinder>* key)
@@ -257,7 +262,7 @@ void SLyrSurfaceFlinger::setLyrPanel()
         }
         ++i;
         const SLyrLayer* const stereo = SLyrLayer::asStereoLayer(layer);
-        if (stereo == NULL || !isVisible_l(layer))
+        if (stereo == NULL || !isVisible_l(*stereo))
             continue;
         if (stereo->isSticky())
             sticky = true;

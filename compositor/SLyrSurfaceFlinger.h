@@ -106,6 +106,7 @@ private:
     // Visible at the last recomputation of visible regions: a stereo layer
     // whose published bounds are on screen. Other layers publish nothing.
     bool isVisible_l(LayerBase* layer) const REQUIRES(mStereoLock);
+    bool isVisible_l(const SLyrLayer& layer) const REQUIRES(mStereoLock);
 
     // The registry and the last states, reachable only under the lock.
     SLyrMask& stereoState_l() REQUIRES(mStereoLock) { return *mMask; }
