@@ -84,6 +84,16 @@ void BridgeTest::SetUp()
     hostlog::clear();
 }
 
+void DetectedPhoneTest::SetUp()
+{
+    BridgeTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(detect(phoneLoader()), mBrand);
+    takeLog();
+    hostjvm::takeCalls(env);
+}
+
 void BridgeTest::TearDown()
 {
     if (env == nullptr)

@@ -98,6 +98,21 @@ private:
     jobject mLoader = nullptr;
 };
 
+// A test on a phone of one family that is detected before each case; the
+// case starts with the bridge's log and the framework's recorded calls empty.
+class DetectedPhoneTest : public BridgeTest {
+protected:
+    DetectedPhoneTest(const char* phone, int brand)
+        : BridgeTest(phone)
+        , mBrand(brand)
+    {
+    }
+    void SetUp() override;
+
+private:
+    int mBrand;
+};
+
 } // namespace bridgetest
 
 #endif // BRIDGETEST_BRIDGE_TEST_H

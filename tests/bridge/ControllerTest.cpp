@@ -19,22 +19,18 @@ using Lines = std::vector<std::string>;
 
 const std::string kThrew = "threw java.lang.IllegalStateException: ";
 
-class Controller : public BridgeTest {
+class Controller : public DetectedPhoneTest {
 protected:
     Controller(const char* phone, int brand)
-        : BridgeTest(phone)
-        , mBrand(brand)
+        : DetectedPhoneTest(phone, brand)
     {
     }
 
     void SetUp() override
     {
-        BridgeTest::SetUp();
+        DetectedPhoneTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(detect(phoneLoader()), mBrand);
-        takeLog();
-        hostjvm::takeCalls(env);
         kinds.push_back(env->FindClass("java/lang/Class"));
         refsAfterDetection = hostjvm::globalRefCount(kinds);
         ASSERT_GE(refsAfterDetection, 0) << "the JVM does not count its global references";
@@ -62,9 +58,6 @@ protected:
 
     std::vector<jclass> kinds;
     long refsAfterDetection = 0;
-
-private:
-    int mBrand;
 };
 
 class Htc : public Controller {

@@ -19,22 +19,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class FrameworkFaults : public BridgeTest {
+class FrameworkFaults : public DetectedPhoneTest {
 protected:
     FrameworkFaults(const char* phone, int brand)
-        : BridgeTest(phone)
-        , mBrand(brand)
+        : DetectedPhoneTest(phone, brand)
     {
-    }
-
-    void SetUp() override
-    {
-        BridgeTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_EQ(detect(phoneLoader()), mBrand);
-        takeLog();
-        hostjvm::takeCalls(env);
     }
 
     void TearDown() override
@@ -52,9 +41,6 @@ protected:
             callVoid("answerOn", "(Ljava/lang/String;Ljava/lang/String;)V", string(call),
                      string(how));
     }
-
-private:
-    int mBrand;
 };
 
 class HtcFaults : public FrameworkFaults {
