@@ -28,21 +28,7 @@ run() {
   # The package's tests check what scripts/package.sh writes: run after it.
   local args=(--test-dir "$out/$name" --output-on-failure -j "$jobs" --timeout 600 -LE package)
   [ -n "$label" ] && args+=(-L "$label")
-  local log=$out/$name/ctest.log
-  if ! ctest "${args[@]}" 2>&1 | tee "$log"; then
-    # Now and then LeakSanitizer's own tracer dies while it stops the
-    # threads at a process's exit ("Tracer caught signal 11"), after the test
-    # itself has passed. That is no finding about our code: such tests, and
-    # only when every failure is one, get one more run.
-    local failed crashed
-    failed=$(wc -l 2>/dev/null <"$out/$name/Testing/Temporary/LastTestsFailed.log" || echo 0)
-    crashed=$(grep -c 'LeakSanitizer has encountered a fatal error' "$log" || true)
-    if [ "$san" != address ] || [ "$failed" -eq 0 ] || [ "$crashed" -lt "$failed" ]; then
-      return 1
-    fi
-    echo "=== $name: LeakSanitizer itself crashed in $failed test(s); they run once more"
-    ctest --test-dir "$out/$name" --output-on-failure --timeout 600 --rerun-failed
-  fi
+  ctest "${args[@]}"
   echo "=== $name: $((SECONDS - start)) s"
 }
 
