@@ -17,3 +17,14 @@ set(SLYR_MESA_TEST_ENV "")
 if(SLYR_SANITIZE STREQUAL "thread")
   set(SLYR_MESA_TEST_ENV "LP_NUM_THREADS=0")
 endif()
+
+# AddressSanitizer's own book of dynamic TLS blocks (kept by intercepting
+# __tls_get_addr) goes wrong with this glibc once Mesa's libraries hold
+# enough of them: with some numbers of llvmpipe threads LeakSanitizer's
+# tracer read a bogus block and died at exit ("Tracer caught signal 11")
+# after the test had passed. Without the book the blocks are still found,
+# as heap reachable from each thread's vector, so no leak goes unseen.
+set(SLYR_ASAN_OPTIONS "intercept_tls_get_addr=0")
+if(SLYR_SANITIZE STREQUAL "address")
+  set(SLYR_MESA_TEST_ENV "ASAN_OPTIONS=${SLYR_ASAN_OPTIONS}")
+endif()
