@@ -59,7 +59,9 @@ for file in "$@"; do
 done
 
 # Functions from the full symbol table if there is one, else the exported
-# ones: a Thumb function's address has its low bit set.
+# ones: a Thumb function's address has its low bit set. Unnamed ones are the
+# linker's veneers (a Thumb tail branch to an ARM-mode PLT entry needs one),
+# no code of ours.
 table=--syms
 "$readelf" -SW "$lib" | grep -q ' \.symtab ' || table=--dyn-syms
 declare -a starts=() ends=() names=()
@@ -75,7 +77,7 @@ while read -r value size name; do
   else
     fault arm-mode "ARM-mode function $name"
   fi
-done < <("$readelf" "$table" -W "$lib" | awk '$4 == "FUNC" && $7 != "UND" {print $2, $3, $8}' | sort -u)
+done < <("$readelf" "$table" -W "$lib" | awk '$4 == "FUNC" && $7 != "UND" && $8 != "" {print $2, $3, $8}' | sort -u)
 echo "  Thumb functions of its own: $own"
 
 # ARM-mode code inside a function of its own ($a mapping symbols), e.g.
