@@ -63,6 +63,12 @@ protected:
     // JVM's own requests for them, when it links the classes that use
     // them, do not appear in the middle of a recorded call.
     void preload(std::initializer_list<const char*> classes);
+    // The classes of HTC's display service that its switch links.
+    void preloadHtcDisplayService()
+    {
+        preload({"android.os.IBinder", "android.os.ServiceManager", "com.htc.view.IDisplayService",
+                 "com.htc.view.IDisplayService$Stub", "com.htc.view.DisplayService"});
+    }
 
     // Open3D called from Java, as the application calls it; the outcome
     // form tells "returned N" from "threw <exception>".

@@ -71,8 +71,7 @@ protected:
         Controller::SetUp();
         if (HasFatalFailure())
             return;
-        preload({"android.os.IBinder", "android.os.ServiceManager", "com.htc.view.IDisplayService",
-                 "com.htc.view.IDisplayService$Stub", "com.htc.view.DisplayService"});
+        preloadHtcDisplayService();
         surface = make("android.view.Surface");
         ASSERT_NE(surface, nullptr);
         jobject service = make("com.htc.view.DisplayService");

@@ -54,8 +54,7 @@ protected:
         FrameworkFaults::SetUp();
         if (HasFatalFailure())
             return;
-        preload({"android.os.IBinder", "android.os.ServiceManager", "com.htc.view.IDisplayService",
-                 "com.htc.view.IDisplayService$Stub", "com.htc.view.DisplayService"});
+        preloadHtcDisplayService();
         surface = make("android.view.Surface");
         ASSERT_NE(surface, nullptr);
     }
