@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace android;
 
@@ -57,6 +58,98 @@ TEST(CompositionThreadTest, FramesOnTheCompositionThreadWhileOthersPostAndRead)
     layer.clear();
     // Synchronous frames again once the thread has gone.
     flinger->composeNow();
+}
+
+// Notes where and when the compositor composes.
+class WatchedFlinger : public SurfaceFlinger {
+public:
+    std::atomic<bool> composing{false};
+    std::atomic<std::thread::id> composer{};
+
+protected:
+    void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty) override
+    {
+        composing.store(true);
+        composer.store(std::this_thread::get_id());
+        SurfaceFlinger::doComposeSurfaces(hw, dirty);
+        composing.store(false);
+    }
+};
+
+// Counts its runs and checks that it runs never beside a frame and, when
+// posted by poster, on the composition thread.
+class Probe : public MessageBase {
+public:
+    Probe(WatchedFlinger* flinger, std::atomic<int>* runs,
+          std::thread::id poster = std::thread::id())
+        : mFlinger(flinger)
+        , mRuns(runs)
+        , mPoster(poster)
+    {
+    }
+    bool handler() override
+    {
+        EXPECT_FALSE(mFlinger->composing.load());
+        if (mPoster != std::thread::id()) {
+            EXPECT_NE(mPoster, std::this_thread::get_id());
+            EXPECT_EQ(mFlinger->composer.load(), std::this_thread::get_id());
+        }
+        mRuns->fetch_add(1);
+        return true;
+    }
+
+private:
+    WatchedFlinger* mFlinger;
+    std::atomic<int>* mRuns;
+    std::thread::id mPoster;
+};
+
+TEST(CompositionThreadTest, MessagesRunOnTheCompositionThreadBetweenFrames)
+{
+    sp<WatchedFlinger> flinger = new WatchedFlinger;
+    flinger->addDisplay(16, 16);
+    ASSERT_EQ(NO_ERROR, flinger->startCompositionThread());
+    flinger->composeNow();
+
+    std::atomic<int> runs(0);
+    std::atomic<bool> stop(false);
+    std::thread framer([&] {
+        while (!stop.load())
+            flinger->composeNow();
+    });
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+        posters.emplace_back([&] {
+            const std::thread::id self = std::this_thread::get_id();
+            for (int i = 0; i < 25; ++i) {
+                const int before = runs.load();
+                ASSERT_EQ(NO_ERROR,
+                          flinger->postMessageSync(new Probe(flinger.get(), &runs, self)));
+                EXPECT_GT(runs.load(), before) << "returned before its handler ran";
+                ASSERT_EQ(NO_ERROR,
+                          flinger->postMessageAsync(new Probe(flinger.get(), &runs, self)));
+            }
+        });
+    }
+    for (std::thread& t : posters)
+        t.join();
+    stop.store(true);
+    framer.join();
+
+    // A message needs no frame: none is composed for it.
+    const uint64_t frames = flinger->framesComposed();
+    ASSERT_EQ(NO_ERROR, flinger->postMessageAsync(
+                                new Probe(flinger.get(), &runs, std::this_thread::get_id())));
+    ASSERT_EQ(NO_ERROR, flinger->postMessageSync(
+                                new Probe(flinger.get(), &runs, std::this_thread::get_id())));
+    EXPECT_EQ(frames, flinger->framesComposed());
+    EXPECT_EQ(202, runs.load());
+
+    // What the thread had not handled yet when it stops is handled by then.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(NO_ERROR, flinger->postMessageAsync(new Probe(flinger.get(), &runs)));
+    flinger->stopCompositionThread();
+    EXPECT_EQ(212, runs.load());
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "DisplayHardware/HWComposer.h"
 #include "Layer.h"
 #include "LayerBase.h"
+#include "MessageQueue.h"
 
 namespace android {
 
@@ -47,6 +48,13 @@ namespace android {
 // stack, in layer-stack space) and rebuild its work list, calling
 // setGeometry; call setPerFrameData on every entry; then draw each display
 // with doComposeSurfaces.
+//
+// Messages (postMessageAsync, postMessageSync) are handled on the
+// composition thread, between frames, in the order they fall due. Without
+// a composition thread they are handled on the thread of the next
+// composeNow(), before its frame; postMessageSync then handles the queue on
+// its caller's thread, up to its own message, and returns. Either way a
+// handler never runs beside a composition or another handler.
 class SurfaceFlinger : public BinderService<SurfaceFlinger>,
                        public BnSurfaceComposer,
                        private IBinder::DeathRecipient,
@@ -56,6 +64,15 @@ public:
     static char const* getServiceName() { return "SurfaceFlinger"; }
 
     SurfaceFlinger();
+
+    // Posts a message to the main (composition) thread; any thread.
+    status_t postMessageAsync(const sp<MessageBase>& msg, nsecs_t reltime = 0, uint32_t flags = 0);
+    // The same, and returns once its handler has run. Never from the
+    // composition thread, nor from a handler: that waits for itself.
+    status_t postMessageSync(const sp<MessageBase>& msg, nsecs_t reltime = 0, uint32_t flags = 0);
+
+    // A full composition of every display, soon; any thread.
+    void repaintEverything();
 
     // The primary display; on the composition thread, or with mStateLock
     // held. Null before the host added a display.
@@ -138,6 +155,8 @@ private:
     status_t takeSetBuffersFailure();
 
     void composeFrame();
+    // Handles every message due, one after the other, on this thread.
+    void handleMessages_l() REQUIRES(mComposeLock);
     void rebuildLayerStacks(const std::vector<sp<LayerBase> >& layers,
                             const std::vector<sp<DisplayDevice> >& displays);
     void setUpHWComposer(const std::vector<sp<DisplayDevice> >& displays, bool geometry);
@@ -166,7 +185,8 @@ private:
     bool mNearest GUARDED_BY(mStateLock);
     status_t mSetBuffersFailure GUARDED_BY(mStateLock);
 
-    // Serialises compositions; never held by anything that waits for one.
+    // Serialises compositions and message handlers; never held by anything
+    // that waits for one.
     Mutex mComposeLock;
     // Composition thread, under mComposeLock.
     bool mVisibleRegionsDirty;
@@ -184,6 +204,9 @@ private:
     uint32_t mPrimaryWidth GUARDED_BY(mFrameLock);
     uint32_t mPrimaryHeight GUARDED_BY(mFrameLock);
     bool mReadyToRun GUARDED_BY(mFrameLock);
+    // Posted with mFrameLock held, so that a message posted while the thread
+    // runs is handled by it or, once it has stopped, by stopCompositionThread.
+    MessageQueue mEventQueue;
 
     // Taken alone, never with another lock.
     Mutex mTextureLock;

@@ -1,6 +1,7 @@
 #include "SurfaceFlinger.h"
 
 #include <string.h>
+#include <time.h>
 
 #include <algorithm>
 
@@ -404,6 +405,8 @@ sp<const DisplayDevice> SurfaceFlinger::getDefaultDisplayDevice() const
 void SurfaceFlinger::composeFrame()
 {
     Mutex::Autolock _compose(mComposeLock);
+    // What was posted before the frame is handled before it.
+    handleMessages_l();
     std::vector<sp<LayerBase>> layers;
     bool layersChanged;
     {
@@ -584,6 +587,64 @@ void SurfaceFlinger::doComposeSurfaces(const sp<const DisplayDevice>& hw, const 
     glDisable(GL_SCISSOR_TEST);
 }
 
+// ---- messages ----
+
+status_t SurfaceFlinger::postMessageAsync(const sp<MessageBase>& msg, nsecs_t reltime,
+                                          uint32_t /*flags*/)
+{
+    Mutex::Autolock _l(mFrameLock);
+    const status_t err = mEventQueue.postMessage(msg, reltime);
+    if (mThreadRunning)
+        mFrameCondition.broadcast();
+    return err;
+}
+
+status_t SurfaceFlinger::postMessageSync(const sp<MessageBase>& msg, nsecs_t reltime,
+                                         uint32_t /*flags*/)
+{
+    bool threadRunning;
+    status_t err;
+    {
+        Mutex::Autolock _l(mFrameLock);
+        threadRunning = mThreadRunning;
+        err = mEventQueue.postMessage(msg, reltime);
+        if (threadRunning)
+            mFrameCondition.broadcast();
+    }
+    if (err != NO_ERROR)
+        return err;
+    if (!threadRunning) {
+        // No main thread: the caller plays it, the delay included.
+        if (reltime > 0) {
+            struct timespec ts;
+            ts.tv_sec = time_t(reltime / 1000000000LL);
+            ts.tv_nsec = long(reltime % 1000000000LL);
+            while (nanosleep(&ts, &ts) != 0) {
+            }
+        }
+        Mutex::Autolock _compose(mComposeLock);
+        handleMessages_l();
+    }
+    msg->wait();
+    return NO_ERROR;
+}
+
+void SurfaceFlinger::handleMessages_l()
+{
+    for (;;) {
+        sp<MessageBase> msg = mEventQueue.takeDue();
+        if (msg == 0)
+            return;
+        static_cast<MessageHandler*>(msg.get())->handleMessage(Message());
+    }
+}
+
+void SurfaceFlinger::repaintEverything()
+{
+    // The host redraws every display whole at each frame.
+    signalRefresh();
+}
+
 void SurfaceFlinger::composeNow()
 {
     {
@@ -647,24 +708,46 @@ void SurfaceFlinger::stopCompositionThread()
         mFrameCondition.broadcast();
     }
     requestExitAndWait();
-    Mutex::Autolock _l(mFrameLock);
-    mThreadRunning = false;
-    mThreadExit = false;
-    // Nobody waits for a frame that will not come.
-    mRefreshDone = mRefreshRequested;
-    mFrameCondition.broadcast();
+    {
+        Mutex::Autolock _l(mFrameLock);
+        mThreadRunning = false;
+        mThreadExit = false;
+        // Nobody waits for a frame that will not come.
+        mRefreshDone = mRefreshRequested;
+        mFrameCondition.broadcast();
+    }
+    // Messages posted while the thread ran are not left waiting, delayed
+    // ones aside, which the next composeNow() handles once they are due.
+    Mutex::Autolock _compose(mComposeLock);
+    handleMessages_l();
 }
 
 bool SurfaceFlinger::threadLoop()
 {
-    uint64_t ticket;
+    // 0: messages due and no frame asked for.
+    uint64_t ticket = 0;
     {
         Mutex::Autolock _l(mFrameLock);
-        while (!mThreadExit && mRefreshRequested == mRefreshDone)
-            mFrameCondition.wait(mFrameLock);
-        if (mThreadExit)
-            return false;
-        ticket = mRefreshRequested;
+        for (;;) {
+            if (mThreadExit)
+                return false;
+            if (mRefreshRequested != mRefreshDone) {
+                ticket = mRefreshRequested;
+                break;
+            }
+            const nsecs_t next = mEventQueue.timeToNext();
+            if (next == 0)
+                break;
+            if (next < 0)
+                mFrameCondition.wait(mFrameLock);
+            else
+                mFrameCondition.waitRelative(mFrameLock, next);
+        }
+    }
+    if (ticket == 0) {
+        Mutex::Autolock _compose(mComposeLock);
+        handleMessages_l();
+        return true;
     }
     composeFrame();
     Mutex::Autolock _l(mFrameLock);
