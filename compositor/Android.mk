@@ -7,6 +7,12 @@ LOCAL_PATH := $(call my-dir)
 slyr_compositor_cflags := -fno-exceptions -fno-rtti -Wall -Wextra -Werror
 # As the platform's own compositor module is compiled.
 slyr_compositor_cflags += -DGL_GLEXT_PROTOTYPES -DEGL_EGLEXT_PROTOTYPES
+# The platform's compositor headers as system headers, as the build passes
+# every other platform include: their warnings (4.2.2's LayerBase.h has an
+# unused parameter, which -Wextra after the build's -Wall reports) are not
+# ours to fix and must not stop the build, while our own sources keep every
+# warning as an error. Not LOCAL_C_INCLUDES, which the build passes as -I.
+slyr_compositor_cflags += -isystem frameworks/native/services/surfaceflinger
 
 # libslyrsurfaceflinger: SLyrSurfaceFlinger and its layers, mask and settings.
 include $(CLEAR_VARS)
@@ -19,9 +25,13 @@ LOCAL_SRC_FILES := \
     SLyrScanRefs.cpp \
     SLyrConfig.cpp \
     SLyrHooks.cpp
-LOCAL_C_INCLUDES := \
-    frameworks/native/services/surfaceflinger
 LOCAL_CFLAGS := $(slyr_compositor_cflags)
+# As the platform's compositor module for these boards: they cannot show
+# RGBX 8888, so an opaque surface is RGB 565, which the override of
+# createNormalLayer keeps.
+ifeq ($(TARGET_BOARD_PLATFORM),omap3)
+LOCAL_CFLAGS += -DNO_RGBX_8888
+endif
 LOCAL_SHARED_LIBRARIES := \
     libsurfaceflinger \
     libbinder \
@@ -43,8 +53,6 @@ LOCAL_MODULE_TAGS := optional
 LOCAL_SRC_FILES := \
     main_slyrsurfaceflinger.cpp \
     SLyrStart.cpp
-LOCAL_C_INCLUDES := \
-    frameworks/native/services/surfaceflinger
 LOCAL_CFLAGS := $(slyr_compositor_cflags)
 LOCAL_SHARED_LIBRARIES := \
     libslyrsurfaceflinger \

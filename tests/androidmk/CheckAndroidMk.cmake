@@ -1,17 +1,21 @@
 # cmake -DCOMMANDS=compile_commands.json -DMK=Android.mk -DMODULES=LIST
-#       [-DPRODUCT=LIST] [-DLEFT_OUT=LIST] -P CheckAndroidMk.cmake
+#       [-DPRODUCT=LIST] [-DLEFT_OUT=LIST] [-DBOARD=NAME] [-DDEFINES=LIST]
+#       -P CheckAndroidMk.cmake
 # (LIST: items separated by "|")
 #
-# Fails unless each module of the Android.mk lists exactly the sources that
-# CMake compiles into its targets (MODULES: "module=target[,target...]"),
-# and, for the modules in PRODUCT, asks for the same language and warning
-# flags as far as the platform's GCC 4.6 knows them. LEFT_OUT: the flags
-# "flag=why" that CMake may use and the Android.mk leaves out. Prints each
-# module's findings and a last line "OK" or "FAILED".
+# Reads the Android.mk with make as a tree's build does (tree.mk), for the
+# board BOARD (TARGET_BOARD_PLATFORM; default "generic"). Fails unless each
+# module lists exactly the sources that CMake compiles into its targets
+# (MODULES: "module=target[,target...]"), defines each macro of DEFINES
+# exactly where those targets do, and, for the modules in PRODUCT, asks for
+# the same language and warning flags as far as the platform's GCC 4.6 knows
+# them. LEFT_OUT: the flags "flag=why" that CMake may use and the Android.mk
+# leaves out. Prints each module's findings and a last line "OK" or
+# "FAILED".
 
 cmake_minimum_required(VERSION 3.20)
 # Lists come separated by "|", which passes through ctest untouched.
-foreach(var MODULES PRODUCT LEFT_OUT)
+foreach(var MODULES PRODUCT LEFT_OUT DEFINES)
   string(REPLACE "|" ";" ${var} "${${var}}")
 endforeach()
 set(failed FALSE)
@@ -35,45 +39,43 @@ function(interesting_flags out)
   set(${out} "${kept}" PARENT_SCOPE)
 endfunction()
 
-# ---- the Android.mk: one block per module ----
-file(READ ${MK} text)
-string(REGEX REPLACE "\\\\\n" " " text "${text}")
+# The names among DEFINES that the flags define (-DNAME, -DNAME=VALUE).
+function(defined_names out)
+  set(kept)
+  foreach(f ${ARGN})
+    if(f MATCHES "^-D([A-Za-z0-9_]+)")
+      if(CMAKE_MATCH_1 IN_LIST DEFINES)
+        list(APPEND kept ${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${kept}" PARENT_SCOPE)
+endfunction()
+
+# ---- the Android.mk, read by make as the tree's build reads it ----
+get_filename_component(mk_dir ${MK} DIRECTORY)
+get_filename_component(mk_name ${MK} NAME)
+if(NOT DEFINED BOARD)
+  set(BOARD generic)
+endif()
+find_program(MAKE_PROGRAM NAMES gmake make REQUIRED)
+execute_process(COMMAND ${MAKE_PROGRAM} -s -f ${CMAKE_CURRENT_LIST_DIR}/tree.mk MK=${mk_name}
+                  PRINT=modules TARGET_BOARD_PLATFORM=${BOARD}
+                WORKING_DIRECTORY ${mk_dir} OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make could not read ${MK}:\n${errors}")
+endif()
+message("board: ${BOARD}")
 string(REPLACE ";" "\\;" text "${text}")
 string(REPLACE "\n" ";" lines "${text}")
-get_filename_component(mk_dir ${MK} DIRECTORY)
-
-set(mk_vars)
-set(module "")
+set(mk_modules)
 foreach(line ${lines})
-  if(line MATCHES "^[ \t]*include[ \t]+\\$\\(CLEAR_VARS\\)")
-    set(module "")
-  elseif(line MATCHES "^[ \t]*(LOCAL_MODULE|LOCAL_SRC_FILES|LOCAL_CFLAGS|LOCAL_CPPFLAGS)[ \t]*(:=|\\+=)(.*)$")
-    set(var ${CMAKE_MATCH_1})
-    set(op ${CMAKE_MATCH_2})
-    string(STRIP "${CMAKE_MATCH_3}" value)
-    # Variables of the file itself, as make would expand them.
-    while(value MATCHES "\\$\\(([a-z_]+)\\)")
-      set(name ${CMAKE_MATCH_1})
-      string(REPLACE "$(${name})" "${mk_${name}}" value "${value}")
-    endwhile()
-    separate_arguments(words UNIX_COMMAND "${value}")
-    if(var STREQUAL "LOCAL_MODULE")
-      set(module ${words})
-      list(APPEND mk_modules ${module})
-    elseif(module STREQUAL "")
-      message(FATAL_ERROR "${MK}: ${var} before LOCAL_MODULE")
-    elseif(op STREQUAL ":=")
-      set(mk_${module}_${var} "${words}")
-    else()
-      list(APPEND mk_${module}_${var} ${words})
-    endif()
-  elseif(line MATCHES "^([a-z_]+)[ \t]*(:=|\\+=)(.*)$")
-    string(STRIP "${CMAKE_MATCH_3}" value)
-    if(CMAKE_MATCH_2 STREQUAL ":=")
-      set(mk_${CMAKE_MATCH_1} "${value}")
-    else()
-      set(mk_${CMAKE_MATCH_1} "${mk_${CMAKE_MATCH_1}} ${value}")
-    endif()
+  if(line MATCHES "^module (.+)$")
+    set(module ${CMAKE_MATCH_1})
+    list(APPEND mk_modules ${module})
+  elseif(line MATCHES "^(LOCAL_[A-Z_]+) ?(.*)$")
+    separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
+    set(mk_${module}_${CMAKE_MATCH_1} "${words}")
   endif()
 endforeach()
 
@@ -98,6 +100,8 @@ foreach(i RANGE ${last})
   separate_arguments(args UNIX_COMMAND "${command}")
   interesting_flags(flags ${args})
   list(APPEND cm_${target}_flags ${flags})
+  defined_names(names ${args})
+  list(APPEND cm_${target}_defines ${names})
 endforeach()
 
 set(left_out_flags)
@@ -118,12 +122,14 @@ foreach(pair ${MODULES})
 
   set(cm_sources)
   set(cm_flags)
+  set(cm_defines)
   foreach(t ${targets})
     if(NOT DEFINED cm_${t}_sources)
       fail("CMake compiles nothing into ${t}")
     endif()
     list(APPEND cm_sources ${cm_${t}_sources})
     list(APPEND cm_flags ${cm_${t}_flags})
+    list(APPEND cm_defines ${cm_${t}_defines})
   endforeach()
   set(mk_sources ${mk_${module}_LOCAL_SRC_FILES})
   foreach(s ${cm_sources})
@@ -138,6 +144,16 @@ foreach(pair ${MODULES})
   endforeach()
   list(LENGTH mk_sources n)
   message("  sources: ${n}")
+  # The board's macros: defined by the Android.mk for this board exactly
+  # where CMake defines them.
+  defined_names(mk_defines ${mk_${module}_LOCAL_CFLAGS} ${mk_${module}_LOCAL_CPPFLAGS})
+  foreach(d ${DEFINES})
+    if(d IN_LIST cm_defines AND NOT d IN_LIST mk_defines)
+      fail("CMake defines ${d}, the Android.mk not for board ${BOARD}")
+    elseif(d IN_LIST mk_defines AND NOT d IN_LIST cm_defines)
+      fail("the Android.mk defines ${d} for board ${BOARD}, CMake not")
+    endif()
+  endforeach()
 
   if(NOT module IN_LIST PRODUCT)
     continue()

@@ -5,4 +5,7 @@ LOCAL_MODULE := libplanted
 LOCAL_SRC_FILES := \
     Planted.cpp
 LOCAL_CFLAGS := -fno-exceptions -fno-rtti -Wall -Werror
+ifeq ($(TARGET_BOARD_PLATFORM),omap4)
+LOCAL_CFLAGS += -DNO_RGBX_8888
+endif
 include $(BUILD_SHARED_LIBRARY)
