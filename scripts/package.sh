@@ -12,7 +12,11 @@
 #   R.txt, res/                     empty; older Android Gradle plugins
 #                                   refuse an archive without them
 # The library comes from the ARM build ARMBUILD (default build/arm), which
-# is configured and brought up to date for it first.
+# is configured and brought up to date for it first. It ships stripped, as
+# an app's native libraries ship; the file as built, with its symbols and
+# line tables, is kept beside the archive for reading a phone's crash
+# (ndk-stack -sym dist/open3d-VERSION-symbols/armeabi-v7a):
+#   dist/open3d-VERSION-symbols/armeabi-v7a/liblyrOpen3d.so
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -30,12 +34,17 @@ lib=$build/bridge/phone/liblyrOpen3d.so
 bash "$top/scripts/build.sh" "$build" "" arm lyrOpen3d_phone >/dev/null
 [ -f "$lib" ] || { echo "package.sh: $lib was not built" >&2; exit 1; }
 nm=$(command -v arm-linux-gnueabi-nm || echo nm)
-NM=$nm bash "$top/tests/abi/check_phone_form.sh" "$lib" >/dev/null ||
-  { echo "package.sh: $lib is not the phone form (tests/abi/check_phone_form.sh)" >&2; exit 1; }
+strip=$(command -v arm-linux-gnueabi-strip) || { echo "package.sh: no arm-linux-gnueabi-strip" >&2; exit 1; }
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/classes" "$stage/aar/jni/armeabi-v7a" "$stage/aar/res"
+
+# As the NDK strips: the symbol table, debug sections and everything else
+# the dynamic linker does not read go; the dynamic symbols stay.
+"$strip" --strip-unneeded -o "$stage/aar/jni/armeabi-v7a/liblyrOpen3d.so" "$lib"
+NM=$nm bash "$top/tests/abi/check_phone_form.sh" "$stage/aar/jni/armeabi-v7a/liblyrOpen3d.so" >/dev/null ||
+  { echo "package.sh: $lib, stripped, is not the phone form (tests/abi/check_phone_form.sh)" >&2; exit 1; }
 
 # Java 7 class files, from the JDK the build chooses (cmake/Jdk.cmake):
 # JDK 17 still writes them (JDK 20 no longer does). It warns that 7 is
@@ -50,7 +59,6 @@ javac=javac jar=jar
   "$top/bridge/java/com/Caldoran/GetClassList/GetClasslist.java"
 "$jar" --create --file "$stage/aar/classes.jar" -C "$stage/classes" .
 
-cp "$lib" "$stage/aar/jni/armeabi-v7a/liblyrOpen3d.so"
 : >"$stage/aar/R.txt"
 cat >"$stage/aar/proguard.txt" <<'EOF'
 # liblyrOpen3d's native methods are bound by these classes' and methods' names.
@@ -70,5 +78,9 @@ EOF
 mkdir -p "$dist"
 (cd "$stage/aar" && "$jar" --create --no-manifest --file "$stage/open3d.aar" \
   AndroidManifest.xml classes.jar proguard.txt R.txt res jni)
+symbols=$dist/open3d-$version-symbols/armeabi-v7a
+mkdir -p "$symbols"
+cp "$lib" "$symbols/liblyrOpen3d.so.part"
+mv -f "$symbols/liblyrOpen3d.so.part" "$symbols/liblyrOpen3d.so"
 mv -f "$stage/open3d.aar" "$aar"
 echo "$aar"

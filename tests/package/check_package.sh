@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# check_package.sh AAR UNPACKED [PHONE_CHECK]: unpacks the app developer's
-# package into UNPACKED (emptied first) and checks what an app's tools and a
-# 4.2 phone need of it: the archive's entries, the manifest, Java 7 class
-# files of the two classes the library binds, and a 32-bit ARM library with
-# the bridge's JNI methods; PHONE_CHECK, when given, is the phone-form check
-# the library must pass. Prints every fault found; exit 1 on any.
+# check_package.sh AAR UNPACKED [PHONE_CHECK [SYMBOLS]]: unpacks the app
+# developer's package into UNPACKED (emptied first) and checks what an app's
+# tools and a 4.2 phone need of it: the archive's entries, the manifest,
+# Java 7 class files of the two classes the library binds, and a 32-bit ARM
+# library with the bridge's JNI methods, stripped as an app ships it (no
+# .symtab, no .debug_* section, no path of the build machine: the
+# repository's, the toolchain's under /usr/, those in BUILD_PATHS, separated
+# by ":"); PHONE_CHECK, when given, is the phone-form check the library must
+# pass; SYMBOLS, the unstripped library kept beside the archive, which must
+# be the same library with its symbols. Prints every fault found; exit 1 on
+# any.
 set -uo pipefail
 aar=$1
 unpacked=$2
 phone_check=${3:-}
+symbols=${4:-}
+top=$(cd "$(dirname "$0")/../.." && pwd)
 jar=${JAR:-jar}
 faults=0
 fault() {
@@ -78,6 +85,26 @@ if [ -f "$lib" ]; then
     Java_com_Norwil_Open3d_IsPLRlyr Java_com_Caldoran_GetClassList_GetClasslist_InItHtc; do
     grep -qx "$m" <<<"$exported" || fault "library: does not export $m"
   done
+  sections=$(readelf -SW "$lib" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\).*/\1/p')
+  for section in $(grep -E '^\.(symtab|debug_)' <<<"$sections"); do
+    fault "library: not stripped, it has $section"
+  done
+  IFS=: read -r -a build_paths <<<"$top:/usr/:${BUILD_PATHS-}"
+  for path in "${build_paths[@]}"; do
+    [ -n "$path" ] || continue
+    found=$(strings -a "$lib" | grep -cF -- "$path" || true)
+    [ "$found" -eq 0 ] || fault "library: $found strings name the build machine's $path"
+  done
+  if [ -n "$symbols" ]; then
+    if [ ! -f "$symbols" ]; then
+      fault "no unstripped library $symbols beside the package"
+    else
+      readelf -SW "$symbols" | grep -q ' \.symtab ' || fault "$symbols has no symbol table"
+      [ "$(readelf --dyn-syms -W "$symbols" | awk 'NF >= 8 {print $8}')" = \
+        "$(readelf --dyn-syms -W "$lib" | awk 'NF >= 8 {print $8}')" ] ||
+        fault "$symbols is not the packaged library: their dynamic symbols differ"
+    fi
+  fi
   if [ -n "$phone_check" ]; then
     bash "$phone_check" "$lib" || fault "library: not the phone form ($phone_check)"
   fi
