@@ -48,8 +48,15 @@ public:
     // The live layer of a surface binder, or null. The caller holds the
     // state lock, which guards the layer map.
     sp<LayerBase> getLayer_l(const wp<IBinder>& binder) REQUIRES(mStateLock);
-    // Registry entries for platform code that holds a layer; a layer that
-    // is not a client layer has no surface binder and is ignored.
+    // Registry entries for platform code that holds a layer: a vendor's
+    // patch that marks layers stereo by other means than the control
+    // transaction. Stock 4.2.2 and the hooks of docs/PORTING.md call none of
+    // the three, nor does the library itself (its tests and the transaction
+    // fuzzer do). Any thread may call them, with or without mStateLock, but
+    // never with mStereoLock held: each takes it itself. A layer that is not
+    // a client layer has no surface binder and is ignored; an add without
+    // room in the registry logs and adds nothing. Nothing here reaches the
+    // panel: it follows at the next evaluation (setLyrPanel).
     void addS3DLayer_l(const sp<LayerBase>& layer) EXCLUDES(mStereoLock);
     void removeS3DLayer_l(const sp<LayerBase>& layer) EXCLUDES(mStereoLock);
     // Whether any registered live layer is visible on screen.
