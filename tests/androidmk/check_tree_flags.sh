@@ -35,15 +35,17 @@ cp "$mk" "$module_dir/Android.mk"
 
 # Where a 4.2.2 tree keeps what each host header stands for.
 status=0
+# The compositor's own headers (the top of the host's surfaceflinger
+# includes) sit in its source folder.
 for entry in "$platform"/*/include/*; do
   name=$(basename "$entry")
-  case $name in
-    SurfaceFlinger.h | Layer.h | LayerBase.h | Client.h | DisplayDevice.h | Transform.h | DisplayHardware)
+  case $entry in
+    */surfaceflinger/include/*.h | */surfaceflinger/include/DisplayHardware)
       place=frameworks/native/services/surfaceflinger ;;
-    binder | gui | ui | utils) place=frameworks/native/include ;;
-    cutils | android) place=system/core/include ;;
-    hardware) place=hardware/libhardware/include ;;
-    host*) continue ;; # the host's own helpers, which no phone has
+    */binder | */gui | */ui | */utils) place=frameworks/native/include ;;
+    */cutils | */android) place=system/core/include ;;
+    */hardware) place=hardware/libhardware/include ;;
+    */host*) continue ;; # the host's own helpers, which no phone has
     *)
       echo "FAIL no place in a 4.2.2 tree for the host's $entry"
       status=1
