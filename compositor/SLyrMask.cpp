@@ -163,7 +163,32 @@ void SLyrMask::drawStencil()
     glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
     glBindBuffer(GL_ARRAY_BUFFER, mCoordsBuffer);
     glVertexPointer(2, GL_SHORT, 0, 0);
+    // At integer coordinates the lines run along pixel edges, where each
+    // GPU picks its own side: moved half a pixel across, they run through
+    // the centres of the rows (columns) they name. Their ends are where
+    // rasterizers differ most (a line's last pixel is left out; one that
+    // starts or ends inside a pixel may or may not take it), so each line
+    // is also stretched to begin and end half a pixel beyond the display,
+    // and columns are drawn downwards: clipped at the display's edges, a
+    // line then leaves through the bottom or right edge, where a
+    // rasterizer that walks from the first pixel and drops the last still
+    // has the edge pixel inside.
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    const int32_t length = clampCoord(mCoordsRowType ? mCoordsWidth : mCoordsHeight);
+    const GLfloat stretch = length > 0 ? GLfloat(length + 1) / GLfloat(length) : 1.0f;
+    if (mCoordsRowType) {
+        glTranslatef(-0.5f, 0.5f, 0.0f);
+        glScalef(stretch, 1.0f, 1.0f);
+    } else {
+        glTranslatef(0.5f, GLfloat(length) + 0.5f, 0.0f);
+        glScalef(1.0f, -stretch, 1.0f);
+    }
     glDrawArrays(GL_LINES, 0, mCoordsCount);
+    glPopMatrix();
+    glMatrixMode(GLenum(matrixMode));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0);

@@ -42,7 +42,8 @@ public:
     // Writes the pattern into stencil bit 0 over the whole display; leaves
     // the stencil test and stencil writes off, colour writes on, the
     // scissor test as it found it (the platform scissors only an external
-    // display whose viewport is smaller than it), and no array buffer bound.
+    // display whose viewport is smaller than it), no array buffer bound, and
+    // the matrix mode and model-view matrix as it found them.
     void drawStencil();
 
     // Whether the display's EGL configuration has stencil bits: the

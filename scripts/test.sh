@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The whole test suite, each pass built and run with CTest:
 #   plain  clang
+#   softpipe  the plain build's tests labelled "softpipe" (the mask's pixels
+#          and flat-colour interleave pictures) on Mesa's softpipe
+#          rasterizer instead of llvmpipe
 #   asan   clang, ASan + UBSan (with LeakSanitizer)
 #   tsan   clang, ThreadSanitizer, the tests labelled "threads"
 #   gcc    Debian's GCC
@@ -13,7 +16,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
 out=${SLYR_BUILD_ROOT:-$top/build}
 jobs=$(nproc)
-passes=${SLYR_PASSES:-plain asan tsan gcc arm}
+passes=${SLYR_PASSES:-plain softpipe asan tsan gcc arm}
 
 # run NAME SANITIZE COMPILER [LABEL [TARGET...]]: builds the targets (all
 # when none is named) and runs the tests (those with LABEL, if given).
@@ -26,13 +29,26 @@ run() {
   bash "$top/scripts/build.sh" "$out/$name" "$san" "$compiler" "$@"
   echo "=== $name tests"
   # The package's tests check what scripts/package.sh writes: run after it.
-  local args=(--test-dir "$out/$name" --output-on-failure -j "$jobs" --timeout 600 -LE package)
+  local args=(--test-dir "$out/$name" --output-on-failure -j "$jobs" --timeout 600 -LE 'package|softpipe')
   [ -n "$label" ] && args+=(-L "$label")
   ctest "${args[@]}"
   echo "=== $name: $((SECONDS - start)) s"
 }
 
 run plain "" clang
+
+# The second rasterizer, on the plain build (built here only when the plain
+# pass did not run).
+case " $passes " in
+  *" softpipe "*)
+    start=$SECONDS
+    echo "=== softpipe build"
+    bash "$top/scripts/build.sh" "$out/plain" "" clang softpipe_tests
+    echo "=== softpipe tests"
+    ctest --test-dir "$out/plain" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error -L softpipe
+    echo "=== softpipe: $((SECONDS - start)) s"
+    ;;
+esac
 run asan address clang
 # Only the programs of the tests labelled threads are built for it.
 run tsan thread clang threads threads_tests

@@ -31,44 +31,30 @@ void drawShorts(GLenum mode, const std::vector<GLshort>& xy, uint32_t c)
     glDrawArrays(mode, 0, GLsizei(xy.size() / 2));
 }
 
-class LineRasterTest : public ::testing::TestWithParam<Size> {};
-
-// The interleave mask draws lines at even integer coordinates across the
-// display and needs each on the pixel row (column) of that number.
-TEST_P(LineRasterTest, IntegerLinesLandOnTheRowOrColumnTheyName)
+// The platform's projection (DisplayDevice::setViewportAndProjection):
+// glOrthof(0, w, 0, h, 0, 1), no offset. Anything drawn at integer
+// coordinates therefore lies on pixel edges, as on the phone.
+TEST(SurfaceTest, ProjectionIsThePlatformsOrtho)
 {
-    const Size s = GetParam();
-    hostgl::Surface surface(s.w, s.h);
-    surface.makeCurrent();
-
-    std::vector<GLshort> rows;
-    for (int y = 0; y + 1 < s.h; y += 2)
-        rows.insert(rows.end(), {0, GLshort(y), GLshort(s.w), GLshort(y)});
-    clearTo(kBlack);
-    drawShorts(GL_LINES, rows, kWhite);
-    const int lastRow = (s.h / 2) * 2 - 2;
-    EXPECT_TRUE(probeEach(Image(surface), Rect{0, 0, s.w, s.h},
-                          [&](int, int y) { return y % 2 == 0 && y <= lastRow ? kWhite : kBlack; }))
-            << "horizontal lines on " << s.w << "x" << s.h;
-
-    std::vector<GLshort> columns;
-    for (int x = 0; x + 1 < s.w; x += 2)
-        columns.insert(columns.end(), {GLshort(x), 0, GLshort(x), GLshort(s.h)});
-    clearTo(kBlack);
-    drawShorts(GL_LINES, columns, kWhite);
-    const int lastColumn = (s.w / 2) * 2 - 2;
-    EXPECT_TRUE(
-            probeEach(Image(surface), Rect{0, 0, s.w, s.h},
-                      [&](int x, int) { return x % 2 == 0 && x <= lastColumn ? kWhite : kBlack; }))
-            << "vertical lines on " << s.w << "x" << s.h;
+    for (const Size s : {Size{480, 800}, Size{801, 799}, Size{2, 3}}) {
+        hostgl::Surface surface(s.w, s.h);
+        surface.makeCurrent();
+        GLfloat m[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, m);
+        const GLfloat expected[16] = {2.0f / s.w, 0, 0,  0, 0,  2.0f / s.h, 0,  0,
+                                      0,          0, -2, 0, -1, -1,         -1, 1};
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(expected[i], m[i]) << s.w << "x" << s.h << ", element " << i;
+        GLint mode = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        EXPECT_EQ(GL_MODELVIEW, mode);
+        surface.releaseCurrent();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, LineRasterTest,
-                         ::testing::Values(Size{480, 800}, Size{800, 480}, Size{801, 799},
-                                           Size{1080, 1920}, Size{2, 3}));
-
-// The sub-pixel offset that places lines must not move filled polygons:
-// a rectangle with integer corners covers exactly its pixels.
+// Layers are drawn as quads with integer corners, at z = 0 (on the near
+// plane, which clipping keeps): each covers exactly its pixels, since
+// their edges stay clear of pixel centres.
 TEST(SurfaceTest, IntegerRectanglesCoverExactlyTheirPixels)
 {
     hostgl::Surface surface(64, 48);

@@ -8,7 +8,9 @@
 #include <hostlog/LogCapture.h>
 #include <slyrtest/DisplayFrame.h>
 #include <slyrtest/GlCalls.h>
+#include <slyrtest/LineOffset.h>
 #include <slyrtest/Probes.h>
+#include <slyrtest/Renderer.h>
 #include <slyrtest/Harness.h>
 #include <slyrtest/Testable.h>
 #include <slyrtest/StereoBuffer.h>
@@ -323,6 +325,95 @@ INSTANTIATE_TEST_SUITE_P(
                                Shows::Right,
                                Shows::Nothing}),
         [](const ::testing::TestParamInfo<InterleaveCase>& info) {
+            std::string n;
+            for (const char* p = info.param.name; *p; ++p)
+                if (std::isalnum(static_cast<unsigned char>(*p)))
+                    n += *p;
+            return n;
+        });
+
+// ---- flat-colour views, wherever the GPU rounds the mask's lines ----
+
+struct FlatCase {
+    const char* name;
+    int w, h; // the panel
+    bool rowType;
+    uint32_t orientation;
+    bool fullScreen; // else a layer of even width one pixel in from each edge
+};
+
+void PrintTo(const FlatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FlatViewsTest : public RendererTestWithParam<FlatCase> {};
+
+// Each view a flat colour, so that what reaches a pixel is decided by the
+// mask alone and not by how a rasterizer filters a texture: every panel
+// pixel of the layer shows the view its row (column) calls for, the same
+// when every line of the mask is drawn a sub-pixel amount off either way.
+TEST_P(FlatViewsTest, EachPixelShowsTheViewOfItsRowWhereverTheGpuRoundsTheLines)
+{
+    const FlatCase c = GetParam();
+    const bool sideways = c.orientation == kRot90 || c.orientation == kRot270;
+    // OrienT at 0 or 90, OrienB the opposite way up.
+    Scene scene({sideways ? 90 : 0, sideways ? 270 : 180, c.rowType}, uint32_t(c.w), uint32_t(c.h));
+    const DisplayFrame frame = scene.frame(c.orientation);
+    // Views are split in the buffer's middle: an even width keeps each
+    // texel within one view.
+    const Placement at =
+            c.fullScreen ? scene.fullScreen(c.orientation)
+                         : Placement{1, frame.height() > 2 ? 1 : 0, (frame.width() - 2) / 2 * 2,
+                                     frame.height() > 2 ? frame.height() - 2 : 1};
+    TestSurface surface;
+    ASSERT_TRUE(scene.add(&surface, at, sideBySide(at.w, at.h, kRed, kBlue)));
+    surface.stereo()->setLyrConfig(1, 3, 0);
+    const bool orienT = c.orientation == kRot0 || c.orientation == kRot90;
+    const uint32_t onLines = orienT ? kRed : kBlue, between = orienT ? kBlue : kRed;
+    const int across = c.rowType ? c.h : c.w;
+
+    eachLineOffset([&] {
+        ASSERT_TRUE(scene.composeAt(c.orientation));
+        EXPECT_TRUE(probeEach(scene.image(), scene.all(), [&](int x, int y) {
+            int column, row;
+            if (!at.locate(frame, x, y, &column, &row))
+                return kBlack;
+            const int line = c.rowType ? y : x;
+            return line % 2 == 0 && line < across / 2 * 2 ? onLines : between;
+        }));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Panels, FlatViewsTest,
+        ::testing::Values(FlatCase{"rows 0", 64, 48, true, kRot0, true},
+                          FlatCase{"rows 90", 64, 48, true, kRot90, true},
+                          FlatCase{"rows 180", 64, 48, true, kRot180, true},
+                          FlatCase{"rows 270", 64, 48, true, kRot270, true},
+                          FlatCase{"columns 0", 64, 48, false, kRot0, true},
+                          FlatCase{"columns 90", 64, 48, false, kRot90, true},
+                          FlatCase{"columns 180", 64, 48, false, kRot180, true},
+                          FlatCase{"columns 270", 64, 48, false, kRot270, true},
+                          // Odd sizes: the last row (column) has no line.
+                          FlatCase{"odd rows 0", 45, 31, true, kRot0, false},
+                          FlatCase{"odd rows 90", 45, 31, true, kRot90, false},
+                          FlatCase{"odd rows 180", 45, 31, true, kRot180, false},
+                          FlatCase{"odd rows 270", 45, 31, true, kRot270, false},
+                          FlatCase{"odd columns 0", 45, 31, false, kRot0, false},
+                          FlatCase{"odd columns 90", 45, 31, false, kRot90, false},
+                          FlatCase{"odd columns 180", 45, 31, false, kRot180, false},
+                          FlatCase{"odd columns 270", 45, 31, false, kRot270, false},
+                          // One line high: no row lines at all; column lines one
+                          // pixel long.
+                          FlatCase{"one line high rows 0", 10, 1, true, kRot0, true},
+                          FlatCase{"one line high rows 180", 10, 1, true, kRot180, true},
+                          FlatCase{"one line high columns 0", 10, 1, false, kRot0, true},
+                          FlatCase{"one line high columns 180", 10, 1, false, kRot180, true},
+                          // A phone's size.
+                          FlatCase{"phone rows 90", 480, 800, true, kRot90, true},
+                          FlatCase{"phone columns 0", 480, 800, false, kRot0, true}),
+        [](const ::testing::TestParamInfo<FlatCase>& info) {
             std::string n;
             for (const char* p = info.param.name; *p; ++p)
                 if (std::isalnum(static_cast<unsigned char>(*p)))

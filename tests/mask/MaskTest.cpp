@@ -5,7 +5,9 @@
 #include <hostlog/LogCapture.h>
 #include <slyrtest/Allocations.h>
 #include <slyrtest/GlCalls.h>
+#include <slyrtest/LineOffset.h>
 #include <slyrtest/Probes.h>
+#include <slyrtest/Renderer.h>
 
 #include <GLES/gl.h>
 #include <gtest/gtest.h>
@@ -131,7 +133,21 @@ std::string name(const ::testing::TestParamInfo<PatternCase>& info)
            (info.param.rowType ? "Rows" : "Columns");
 }
 
-class MaskPatternTest : public ::testing::TestWithParam<PatternCase> {};
+// The stencil holds 1 exactly on the display's lines, and two views drawn
+// through it as a layer draws them, one on the lines and one between
+// them, land there. The second draw only comes out right if the first left
+// the stencil alone.
+void expectMarked(const Display& d, SLyrMask& mask, bool rowType)
+{
+    EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 1, 1,
+                             [&](int x, int y) { return d.isMarked(x, y, rowType); }));
+    drawThrough(mask, true, kRed);
+    drawThrough(mask, false, kBlue);
+    EXPECT_TRUE(probeEach(Image(d.surface), d.all(),
+                          [&](int x, int y) { return d.isMarked(x, y, rowType) ? kRed : kBlue; }));
+}
+
+class MaskPatternTest : public RendererTestWithParam<PatternCase> {};
 
 TEST_P(MaskPatternTest, StencilHoldsOneExactlyOnTheLines)
 {
@@ -144,16 +160,7 @@ TEST_P(MaskPatternTest, StencilHoldsOneExactlyOnTheLines)
     EXPECT_EQ(4 * mask.geometry().count, bufferSize(mask.geometry().buffer));
 
     mask.drawStencil();
-    EXPECT_TRUE(probeStencil(d.surface, d.all(), GL_EQUAL, 1, 1,
-                             [&](int x, int y) { return d.isMarked(x, y, c.rowType); }));
-
-    // The two views of a layer: one on the lines, one between them. The
-    // second draw only comes out right if the first left the stencil alone.
-    drawThrough(mask, true, kRed);
-    drawThrough(mask, false, kBlue);
-    EXPECT_TRUE(probeEach(Image(d.surface), d.all(), [&](int x, int y) {
-        return d.isMarked(x, y, c.rowType) ? kRed : kBlue;
-    }));
+    expectMarked(d, mask, c.rowType);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
@@ -163,6 +170,34 @@ INSTANTIATE_TEST_SUITE_P(Displays, MaskPatternTest,
                                            PatternCase{800, 480, true}, PatternCase{481, 801, true},
                                            PatternCase{481, 801, false}, PatternCase{7, 5, true},
                                            PatternCase{7, 5, false}, PatternCase{2, 3, false}),
+                         name);
+
+// Where a GPU puts a line that runs along a pixel edge, and which way its
+// sub-pixel grid rounds a vertex, is its own choice. The mask must mark the
+// same pixels whatever a conformant rasterizer does: here every line is
+// drawn a little off either way, standing for GPUs that round either way.
+class MaskSubPixelTest : public RendererTestWithParam<PatternCase> {};
+
+TEST_P(MaskSubPixelTest, LinesMarkTheSameRowsWhereverTheGpuRoundsThem)
+{
+    const PatternCase c = GetParam();
+    Display d(c.w, c.h);
+    SLyrMask mask;
+    mask.setupCoords(c.h, c.w, c.rowType);
+    eachLineOffset([&] {
+        mask.drawStencil();
+        expectMarked(d, mask, c.rowType);
+    });
+}
+
+// Odd sizes leave a last row (column) without a line; a display one pixel
+// high (wide) has lines one pixel long, whose both ends lie on pixel edges.
+INSTANTIATE_TEST_SUITE_P(Displays, MaskSubPixelTest,
+                         ::testing::Values(PatternCase{61, 37, true}, PatternCase{61, 37, false},
+                                           PatternCase{36, 62, true}, PatternCase{36, 62, false},
+                                           PatternCase{16, 1, true}, PatternCase{16, 1, false},
+                                           PatternCase{1, 16, true}, PatternCase{1, 16, false},
+                                           PatternCase{2, 2, true}, PatternCase{2, 2, false}),
                          name);
 
 // The views are drawn with stencil writes off, but the stencil must not
@@ -200,14 +235,16 @@ TEST(MaskTest, LeavesTheGlStateItPromisesWhateverCameBefore)
         GLuint stencilWrites;
         GLuint boundBuffer;
         GLsizei scissorWidth;
+        GLenum matrixMode;
     } cases[] = {
-            {"composition defaults", true, false, true, 0, 0, 64},
-            {"scissor off, stencil on", false, true, true, 0xff, 0, 64},
-            {"colour writes off, a buffer bound", true, false, false, 0, other, 64},
-            {"small scissor box", true, false, true, 0, 0, 3},
+            {"composition defaults", true, false, true, 0, 0, 64, GL_MODELVIEW},
+            {"scissor off, stencil on", false, true, true, 0xff, 0, 64, GL_MODELVIEW},
+            {"colour writes off, a buffer bound", true, false, false, 0, other, 64, GL_MODELVIEW},
+            {"small scissor box", true, false, true, 0, 0, 3, GL_MODELVIEW},
             // The platform's one context: the box an external display set,
             // with the scissor test off as the platform leaves it.
-            {"another display's box, scissor off", false, false, true, 0, 0, 3},
+            {"another display's box, scissor off", false, false, true, 0, 0, 3, GL_MODELVIEW},
+            {"texture matrix current", true, false, true, 0, 0, 64, GL_TEXTURE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,6 +262,7 @@ TEST(MaskTest, LeavesTheGlStateItPromisesWhateverCameBefore)
         glClear(GL_COLOR_BUFFER_BIT);
         (c.scissor ? glEnable : glDisable)(GL_SCISSOR_TEST);
         glColorMask(cw, cw, cw, cw);
+        glMatrixMode(c.matrixMode);
 
         mask.drawStencil();
 
@@ -238,6 +276,14 @@ TEST(MaskTest, LeavesTheGlStateItPromisesWhateverCameBefore)
         glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
         for (GLboolean m : colourMask)
             EXPECT_TRUE(m);
+        // The lines' own placement goes with the pass.
+        EXPECT_EQ(GLint(c.matrixMode), integer(GL_MATRIX_MODE));
+        EXPECT_EQ(1, integer(GL_MODELVIEW_STACK_DEPTH));
+        GLfloat modelView[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, modelView[i]) << "model-view element " << i;
+        glMatrixMode(GL_MODELVIEW);
         // The lines reach past any scissor box, and the colour is untouched.
         EXPECT_TRUE(probeRect(Image(d.surface), d.all(), kGreen));
         glScissor(0, 0, 64, 32);

@@ -12,16 +12,6 @@ namespace hostgl {
 
 namespace {
 
-// Lines drawn at integer coordinates run exactly along pixel edges, and
-// llvmpipe gives such a line to the row (or column) below it: a line at
-// y = 0 lands on row -1 and vanishes. Display stacks move the whole
-// projection by a fraction of a pixel so that integer lines fall inside
-// the pixel row they name. Filled polygons with integer edges cover the
-// same pixels either way (their edges stay clear of pixel centres). The
-// offset must be well above the rasterizer's 1/256 sub-pixel grid, and
-// small, since it also shifts where linearly filtered textures sample.
-constexpr float kSubPixelOffset = 1.0f / 32.0f;
-
 [[noreturn]] void fail(const char* what)
 {
     std::fprintf(stderr, "hostgl: %s failed (EGL error 0x%04x)\n", what, eglGetError());
@@ -219,9 +209,11 @@ void Surface::makeCurrent()
     glDisable(GL_DITHER);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    // z = 0 sits mid-way between the planes, clear of near-plane clipping.
-    glOrthof(-kSubPixelOffset, mWidth - kSubPixelOffset, -kSubPixelOffset,
-             mHeight - kSubPixelOffset, -1.0f, 1.0f);
+    // The platform's own (DisplayDevice::setViewportAndProjection), planes
+    // included: z = 0 lies on the near plane, which clipping keeps. Integer
+    // coordinates fall on pixel edges, so what is drawn there must not
+    // depend on the side a rasterizer picks.
+    glOrthof(0.0f, GLfloat(mWidth), 0.0f, GLfloat(mHeight), 0.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -1,7 +1,8 @@
 #include <slyrtest/GlCalls.h>
 
 #include <GLES/gl.h>
-#include <dlfcn.h>
+
+#include "NextSymbol.h"
 
 #include <atomic>
 #include <cstdio>
@@ -24,12 +25,7 @@ bool takeFailure(std::atomic<int>& owed)
 template <typename F>
 F next(const char* name)
 {
-    void* f = dlsym(RTLD_NEXT, name);
-    if (f == nullptr) {
-        std::fprintf(stderr, "slyr_glcalls: %s not found after the executable\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(f);
+    return slyrtest::nextSymbol<F>("slyr_glcalls", name);
 }
 
 } // namespace

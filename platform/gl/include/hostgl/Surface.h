@@ -28,8 +28,8 @@ public:
     // origin at the bottom-left, viewport the whole surface.
     //
     // State it sets every time: viewport and scissor box = whole surface,
-    // GL_PROJECTION = that ortho (with the sub-pixel offset explained in
-    // Surface.cpp), GL_MODELVIEW = identity and left as the matrix mode,
+    // GL_PROJECTION = the platform's glOrthof(0, width, 0, height, 0, 1),
+    // GL_MODELVIEW = identity and left as the matrix mode,
     // dithering off. Everything else keeps GL's defaults or what the last
     // user left; the vertex array client state is the compositor's.
     // A context can be current on one thread at a time: call releaseCurrent
