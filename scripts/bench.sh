@@ -14,7 +14,7 @@
 # counted as skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh"
+bash "$top/scripts/setup.sh" bench
 dir=${SLYR_BUILD_ROOT:-$top/build}/bench
 reps=${SLYR_BENCH_REPETITIONS:-7}
 min_time=${SLYR_BENCH_MIN_TIME:-0.05}
@@ -83,16 +83,13 @@ if [[ $programs == *" emulator "* ]]; then
   done
   cat "$logs"/emulator-*.txt | awk '$1 == "timing" && $2 == "total" { print $3 }' |
     emulatorRow "emulator: whole run, seconds"
-  for part in jvm-start gl-setup drawing png-writing; do
+  # The emulator names every part of its run; together they are the whole.
+  for part in setup jvm-start gl-setup app drawing verdicts png-writing shutdown steps; do
     for f in "$logs"/emulator-*.txt; do
       awk -v p="$part" '$1 == "timing" && $2 == p { part = $3 } $1 == "timing" && $2 == "total" { t = $3 }
                         END { if (t > 0 && part != "") print part / t }' "$f"
     done | emulatorRow "  emulator: $part / whole run"
   done
-  for f in "$logs"/emulator-*.txt; do
-    awk '$1 == "timing" && $2 == "total" { t = $3; next } $1 == "timing" { parts += $3 }
-         END { if (t > 0) print 1 - parts / t }' "$f"
-  done | emulatorRow "  emulator: everything else (scenario steps, panel, report) / whole run"
 fi
 
 echo

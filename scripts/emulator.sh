@@ -2,7 +2,7 @@
 # The main job: builds the emulator and what it needs, and runs it. Arguments go to the emulator.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh"
+bash "$top/scripts/setup.sh" emulator
 tree=$top/build/plain
 # Only the emulator's own targets: --help and a bad option answer without
 # building the tests, benchmarks and fuzzers of the whole tree.

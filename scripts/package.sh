@@ -19,7 +19,7 @@
 #   dist/open3d-VERSION-symbols/armeabi-v7a/liblyrOpen3d.so
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bash "$top/scripts/setup.sh"
+bash "$top/scripts/setup.sh" package
 build=${1:-$top/build/arm}
 version=$(tr -d '[:space:]' <"$top/VERSION")
 case $version in

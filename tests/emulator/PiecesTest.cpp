@@ -3,6 +3,7 @@
 
 #include "ConfigCheck.h"
 #include "Options.h"
+#include "OutputFolder.h"
 #include "Panel.h"
 #include "Picture.h"
 #include "TestCard.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -46,6 +48,10 @@ TEST(Options, RejectsBadInputWithAMessage)
             {{"--rotation", "-90"}, "0, 90, 180 or 270"},
             {{"--rotation", "090"}, "0, 90, 180 or 270"},
             {{"--rotation"}, "needs a value"},
+            // A forgotten value: the next option is not taken for it.
+            {{"--config", "--out", "x"}, "--config needs a file name; got the option --out"},
+            {{"--input", "--size", "4x4"}, "--input needs a file name; got the option --size"},
+            {{"--out", "--timings"}, "--out needs a folder name; got the option --timings"},
             {{"--frobnicate"}, "unknown option"},
     };
     for (const BadArgs& c : cases) {
@@ -78,6 +84,71 @@ TEST(Options, TakesEveryOption)
     EXPECT_EQ(defaults.height, 800);
     EXPECT_EQ(defaults.rotation, -1);
     EXPECT_EQ(defaults.out, "out");
+}
+
+// The output folder keeps only what the last run wrote, and never touches
+// what no run of the emulator wrote.
+TEST(OutputFolder, LeavesOnlyWhatTheRunWrote)
+{
+    namespace fs = std::filesystem;
+    const fs::path top =
+            fs::temp_directory_path() / ("slyr-outfolder-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    const fs::path dir = top / "out";
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (const auto& e : fs::directory_iterator(dir))
+            n.push_back(e.path().filename().string());
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    using Names = std::vector<std::string>;
+    std::string error;
+    {
+        OutputFolder first;
+        ASSERT_EQ(first.open(dir.string(), {}, &error), kExitOk) << error;
+        for (const char* n : {"01-a.png", "02-b.png", "slyr.cfg", "tour"}) {
+            ASSERT_TRUE(first.wrote(n, &error)) << error;
+            if (std::string(n) == "tour")
+                fs::create_directories(dir / n / "deep");
+            else
+                std::ofstream(dir / n) << "x";
+        }
+        EXPECT_EQ(first.absolute(), fs::canonical(dir).string());
+    }
+    {
+        // A shorter run: the longer one's files go, its own config stays.
+        OutputFolder second;
+        ASSERT_EQ(second.open(dir.string(), {(dir / "slyr.cfg").string()}, &error), kExitOk)
+                << error;
+        EXPECT_EQ(names(), (Names{".slyr-emulator", "slyr.cfg"}));
+        ASSERT_TRUE(second.wrote("01-a.png", &error));
+        std::ofstream(dir / "01-a.png") << "x";
+    }
+    {
+        // A name the manifest cannot mean: never followed out of the folder.
+        std::ofstream(top / "precious") << "x";
+        std::ofstream(dir / OutputFolder::kManifest, std::ios::app) << "../precious\n/\n..\n";
+        OutputFolder third;
+        ASSERT_EQ(third.open(dir.string(), {}, &error), kExitOk) << error;
+        EXPECT_TRUE(fs::exists(top / "precious"));
+        EXPECT_EQ(names(), (Names{".slyr-emulator"}));
+    }
+    {
+        // A file of the user's: refused, and nothing removed.
+        OutputFolder fourth;
+        ASSERT_EQ(fourth.open(dir.string(), {}, &error), kExitOk) << error;
+        ASSERT_TRUE(fourth.wrote("index.html", &error));
+        std::ofstream(dir / "index.html") << "x";
+        std::ofstream(dir / "notes.txt") << "mine";
+        OutputFolder fifth;
+        EXPECT_EQ(fifth.open(dir.string(), {}, &error), kExitBadInput);
+        EXPECT_NE(error.find("holds files this emulator did not write (notes.txt)"),
+                  std::string::npos)
+                << error;
+        EXPECT_EQ(names(), (Names{".slyr-emulator", "index.html", "notes.txt"}));
+    }
+    fs::remove_all(top);
 }
 
 // A frame whose every pixel encodes its own coordinates.
@@ -339,6 +410,7 @@ TEST(Words, SayWhyAndWhatIsAtFault)
     on.config = readConfig("OrienT=90\nOrienB=270\nRowType=true\n");
     Situation rejected = on, swapped = on, cannot = on, across = on;
     rejected.driverInterleave = 0;
+    rejected.interleaveOnSent = true;
     swapped.swap = 1;
     across.held = 0;
     across.config = readConfig("OrienT=0\nOrienB=270\nRowType=true\n");

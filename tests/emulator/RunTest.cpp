@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstdio>
@@ -194,12 +195,24 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
     const Result r = run("--config " + (mDir / "slyr.cfg").string() + " --input " +
                          (mDir / "in.png").string() +
                          " --rotation 90 --size 320x200 --timings --out " + out());
-    ASSERT_EQ(r.status, 0) << r.output;
-    for (const char* part : {"jvm-start", "gl-setup", "drawing", "png-writing", "total"})
-        EXPECT_TRUE(std::regex_search(
-                r.output, std::regex(std::string("\ntiming ") + part + " [0-9]+\\.[0-9]{6}\n")))
-                << part << "\n"
-                << r.output;
+    // Columns behind a row barrier: a mismatch, with its own exit status.
+    ASSERT_EQ(r.status, 4) << r.output;
+    // Every part of the run is named, and the parts add up to the total.
+    double sum = 0, total = -1;
+    std::vector<std::string> parts;
+    const std::regex timing("\ntiming ([a-z-]+) ([0-9]+\\.[0-9]{6})(?=\n)");
+    for (std::sregex_iterator it(r.output.begin(), r.output.end(), timing), end; it != end; ++it) {
+        const double seconds = std::stod((*it)[2]);
+        if ((*it)[1] == "total")
+            total = seconds;
+        else
+            sum += seconds, parts.push_back((*it)[1]);
+    }
+    EXPECT_EQ(parts, (std::vector<std::string>{"steps", "setup", "jvm-start", "gl-setup", "app",
+                                               "drawing", "verdicts", "png-writing", "shutdown"}))
+            << r.output;
+    EXPECT_GT(total, 0) << r.output;
+    EXPECT_NEAR(sum, total, 1e-5) << r.output;
     // One orientation: the steps are boot, on, swap, single and off.
     for (const char* file : {"01-boot-frame.png", "02-on-frame.png", "03-swap-frame.png",
                              "04-single-frame.png", "05-off-frame.png"})
@@ -218,8 +231,19 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
                             "barrier\n"),
               std::string::npos)
             << r.output;
-    EXPECT_NE(r.output.find("config: for the panel rows:90: RowType=true for a row barrier\n"),
+    // A configuration without --panel is judged by the scenario's panel, and says so.
+    EXPECT_NE(r.output.find("config: for the panel rows:90 (assumed: the scenario's own; --panel "
+                            "names yours): RowType=true for a row barrier\n"),
+              std::string::npos)
+            << r.output;
+    EXPECT_NE(text("index.html")
+                      .find("For this panel (rows:90, assumed: the scenario's own; "
+                            "--panel names yours) change:"),
               std::string::npos);
+    // The last line names the folder, whole.
+    EXPECT_TRUE(std::regex_search(r.output, std::regex("\n--- pictures and index.html in " +
+                                                       fs::canonical(out()).string() + "\n$")))
+            << r.output;
 }
 
 struct BadRun {
@@ -245,6 +269,7 @@ TEST_F(EmulatorRun, BadInputGetsAMessageAndAnExitStatus)
             {"--config /proc/self/mem", 1, "cannot read the configuration"},
             {"--config DIR/big.cfg", 1, "is larger than 65536 bytes"},
             {"--config ''", 2, "--config needs a file name"},
+            {"--config --size 48x80", 2, "--config needs a file name; got the option --size"},
             {"--input ''", 2, "--input needs a file name"},
             {"--panel diagonal", 2, "--panel wants rows"},
             {"--panel rows:0", 2, "--panel wants rows"},
@@ -271,6 +296,8 @@ TEST_F(EmulatorRun, BadInputGetsAMessageAndAnExitStatus)
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("--rotation DEG"), std::string::npos);
+    EXPECT_NE(help.output.find("4 the configuration does not match the panel"), std::string::npos)
+            << help.output;
 }
 
 // A long or binary configuration is shown cut and escaped, not echoed whole.
@@ -328,12 +355,13 @@ TEST_F(EmulatorRun, EachEyeSeesItsOwnViewUprightAsThePhoneIsHeld)
     const struct {
         const char* what;
         std::string args;
+        int status;
         View left, right;
         const char* words;
     } cases[] = {
-            {"matching", "", View::First, View::Second,
+            {"matching", "", 0, View::First, View::Second,
              "left eye: the left view, right eye: the right view"},
-            {"OrienT and OrienB exchanged", " --config " + (mDir / "swapped.cfg").string(),
+            {"OrienT and OrienB exchanged", " --config " + (mDir / "swapped.cfg").string(), 4,
              View::Second, View::First,
              "views exchanged: the left eye sees the right view and the right eye the left view "
              "(the configuration does not match the panel)<br><b>fix: swap OrienT and OrienB: "
@@ -343,7 +371,7 @@ TEST_F(EmulatorRun, EachEyeSeesItsOwnViewUprightAsThePhoneIsHeld)
         SCOPED_TRACE(c.what);
         fs::remove_all(out());
         const Result r = run("--input " + (mDir / "in.png").string() + c.args + " --out " + out());
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, c.status) << r.output;
         for (const char* step : {"04-rot90", "06-rot270"}) {
             SCOPED_TRACE(step);
             const Picture left = picture(std::string(step) + "-left-eye.png");
@@ -443,9 +471,13 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
     const std::string late = text("late-panel/index.html");
     for (const char* words :
          {"both eyes: both views mixed (the panel is not interleaving: no device)",
-          "no device<br><i>the compositor believes it sent sticky off, interleave on</i>",
-          "sticky not set, interleave not set<br><i>the compositor believes it sent sticky off, "
-          "interleave on</i>",
+          // Nothing was sent: the compositor's state since boot is assumed.
+          "no device<br><i>the compositor's state: sticky off, interleave on, neither of them "
+          "sent (assumed at boot)</i>",
+          "sticky not set, interleave not set<br><i>the compositor's state: sticky off, "
+          "interleave on, neither of them sent (assumed at boot)</i>",
+          "why: interleave on (0x4800) was never sent: the compositor takes the panel for "
+          "interleaving since boot",
           "both eyes: both views mixed (the panel is not interleaving: its driver has accepted no "
           "interleave on)",
           "sticky not set, interleave on<"})
@@ -482,6 +514,55 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
     for (const char* name : {"tour", "sticky", "killed", "late-panel", "covered", "columns"})
         EXPECT_TRUE(fs::exists(mDir / "out" / name / "index.html")) << name;
     EXPECT_TRUE(fs::exists(mDir / "out" / "index.html"));
+    EXPECT_TRUE(std::regex_search(
+            r.output, std::regex("\n--- every scenario's index: " + fs::canonical(out()).string() +
+                                 "/index.html\n$")))
+            << r.output;
+}
+
+// A run leaves in its folder only what it wrote: nothing of a longer run
+// before it, no slyr.cfg of an earlier suggestion when this one fails, and
+// no file of the user's is touched.
+TEST_F(EmulatorRun, TheOutputFolderHoldsOnlyThisRun)
+{
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(out()))
+            names.push_back(fs::relative(e.path(), out()).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(run("--scenario all --size 24x40 --out " + out()).status, 0);
+    const Result killed = run("--scenario killed --size 24x40 --out " + out());
+    ASSERT_EQ(killed.status, 0) << killed.output;
+    for (const std::string& f : files())
+        EXPECT_TRUE(f.compare(0, 3, "01-") == 0 || f.compare(0, 3, "02-") == 0 ||
+                    f.compare(0, 3, "03-") == 0 || f == "index.html" || f == ".slyr-emulator" ||
+                    f.compare(0, 6, "device") == 0)
+                << f;
+    EXPECT_TRUE(fs::exists(mDir / "out" / "03-killed-frame.png"));
+
+    ASSERT_EQ(run("--suggest-config --size 48x80 --out " + out()).status, 0);
+    EXPECT_TRUE(fs::exists(mDir / "out" / "slyr.cfg"));
+    EXPECT_FALSE(fs::exists(mDir / "out" / "03-killed-frame.png"));
+    // The suggestion used from the folder it lies in: kept.
+    const Result used =
+            run("--config " + out() + "/slyr.cfg --rotation 90 --size 48x80 --out " + out());
+    ASSERT_EQ(used.status, 0) << used.output;
+    EXPECT_TRUE(fs::exists(mDir / "out" / "slyr.cfg"));
+    const Result none = run("--suggest-config --size 48x1 --out " + out());
+    EXPECT_EQ(none.status, 3) << none.output;
+    EXPECT_FALSE(fs::exists(mDir / "out" / "slyr.cfg"));
+    EXPECT_FALSE(fs::exists(mDir / "out" / "index.html"));
+
+    std::ofstream(mDir / "out" / "mine.txt") << "not the emulator's";
+    const auto before = files();
+    const Result refused = run("--size 48x80 --out " + out());
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_NE(refused.output.find("holds files this emulator did not write (mine.txt)"),
+              std::string::npos)
+            << refused.output;
+    EXPECT_EQ(files(), before);
 }
 
 // Each mismatch of configuration and panel, with what the eyes get and the
@@ -543,7 +624,11 @@ TEST_F(EmulatorRun, EveryMismatchIsNamedWithItsFix)
         fs::remove_all(out());
         const Result r =
                 run("--config " + (mDir / "slyr.cfg").string() + " " + c.args + " --out " + out());
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 4) << r.output;
+        EXPECT_NE(r.output.find("\n--- the configuration does not match the panel: see the fix: "
+                                "lines (exit status 4)\n"),
+                  std::string::npos)
+                << r.output;
         const std::string html = text("index.html");
         for (const char* w : c.words) {
             // The last word of the no-key case must not appear: nothing is read.
@@ -583,21 +668,23 @@ TEST_F(EmulatorRun, AnyStereoPairIsJudgedByItsOwnHalves)
     std::ofstream(mDir / "swapped.cfg") << "OrienT=270\nOrienB=90\nRowType=true\n";
     const struct {
         std::string args;
+        int status;
         const char* words;
     } cases[] = {
-            {"--input " + (mDir / "pair.png").string(),
+            {"--input " + (mDir / "pair.png").string(), 0,
              "eyes: left eye: the left view, right eye: the right view\n"},
             {"--input " + (mDir / "pair.png").string() + " --config " +
                      (mDir / "swapped.cfg").string(),
+             4,
              "eyes: views exchanged: the left eye sees the right view and the right eye the left "
              "view (the configuration does not match the panel)\nfix: swap OrienT and OrienB"},
-            {"--input " + (mDir / "same.png").string(),
+            {"--input " + (mDir / "same.png").string(), 0,
              "eyes: cannot tell: the two halves of the picture are too alike to tell apart"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const Result r = run(c.args + " --rotation 90 --size 80x48 --out " + out());
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, c.status) << r.output;
         EXPECT_NE(r.output.find(c.words), std::string::npos) << r.output;
     }
 }
@@ -629,7 +716,7 @@ TEST_F(EmulatorRun, WordsMatchTheRun)
         fs::remove_all(out());
         const Result r = run("--scenario columns --config " + (mDir / "rows.cfg").string() +
                              " --size 40x24 --out " + out());
-        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_EQ(r.status, 4) << r.output;
         EXPECT_EQ(r.output.find("(OrienT=0, OrienB=180, RowType=false)"), std::string::npos)
                 << r.output;
         EXPECT_EQ(text("index.html").find("(OrienT=0, OrienB=180, RowType=false)"),
@@ -706,7 +793,7 @@ TEST_F(EmulatorRun, AdvisorSuggestsTheConfigurationForEachPanel)
     std::ofstream(mDir / "mine.cfg") << "OrienT=0\nOrienB=180\nRowType=True\n";
     const Result mine = run("--suggest-config --size 48x80 --panel columns:180 --config " +
                             (mDir / "mine.cfg").string() + " --out " + out());
-    EXPECT_EQ(mine.status, 0) << mine.output;
+    EXPECT_EQ(mine.status, 4) << mine.output;
     EXPECT_NE(mine.output.find(
                       "mine.cfg: to change for this panel:\n  warning: line 3 "
                       "\"RowType=True\" is read as false: only lower-case true is "

@@ -3,6 +3,7 @@
 #include "ConfigCheck.h"
 #include "Device.h"
 #include "Input.h"
+#include "OutputFolder.h"
 #include "Panel.h"
 #include "Verdict.h"
 #include "Words.h"
@@ -110,14 +111,23 @@ int suggestConfig(const Options& options)
     std::printf("  RowType=%s: the barrier runs along the panel's %ss\n",
                 panel.rows ? "true" : "false", line);
 
-    std::error_code ec;
-    std::filesystem::create_directories(options.out, ec);
-    if (ec) {
-        std::fprintf(stderr, "slyr-emulator: cannot create %s: %s\n", options.out.c_str(),
-                     ec.message().c_str());
-        return 1;
-    }
     std::string error;
+    // The integrator's own file, read before the folder it may lie in is cleared.
+    std::string mine;
+    if (options.configGiven && !readRegularFile(options.config, kMaxConfigBytes, &mine, &error)) {
+        std::fprintf(stderr, "slyr-emulator: cannot read the configuration: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    // An earlier run's slyr.cfg goes first: a failed suggestion leaves none.
+    OutputFolder folder;
+    const int opened = folder.open(options.out, {options.config}, &error);
+    if (opened == kExitOk && !folder.wrote("device", &error))
+        return kExitFailed;
+    if (opened != kExitOk) {
+        std::fprintf(stderr, "slyr-emulator: %s\n", error.c_str());
+        return opened;
+    }
+    std::error_code ec;
     const std::string root = (std::filesystem::absolute(options.out) / "device").string();
     std::filesystem::create_directories(root, ec);
     Check check;
@@ -130,7 +140,7 @@ int suggestConfig(const Options& options)
         check = verify(options, panel, config, root, &error);
         if (!error.empty()) {
             std::fprintf(stderr, "slyr-emulator: %s\n", error.c_str());
-            return 1;
+            return kExitFailed;
         }
     }
     if (!check.ok) {
@@ -142,7 +152,7 @@ int suggestConfig(const Options& options)
                     "shows the other eye's view, a share no setting of slyr.cfg changes",
                     across, line, line);
         std::printf("\n");
-        return 3;
+        return kExitNoConfig;
     }
     if (across % 2 != 0)
         std::printf(
@@ -154,19 +164,21 @@ int suggestConfig(const Options& options)
             "checked on the compositor at %dx%d: held at %d\u00b0 and %d\u00b0 each eye sees "
             "its own view\n",
             options.width, options.height, panel.leftOnLines, (panel.leftOnLines + 180) % 360);
-    const std::string path = options.out + "/slyr.cfg";
+    const std::string path = folder.absolute() + "/slyr.cfg";
+    if (!folder.wrote("slyr.cfg", &error)) {
+        std::fprintf(stderr, "slyr-emulator: %s\n", error.c_str());
+        return kExitFailed;
+    }
     std::ofstream file(path, std::ios::binary);
     file << config;
     file.close();
-    std::printf("slyr.cfg (written to %s):\n%s", path.c_str(), config.c_str());
+    if (!file) {
+        std::fprintf(stderr, "slyr-emulator: cannot write %s\n", path.c_str());
+        return kExitFailed;
+    }
+    bool mismatch = false;
     if (options.configGiven) {
         // The integrator's own file beside the suggestion: what to change in it.
-        std::string mine;
-        if (!readRegularFile(options.config, kMaxConfigBytes, &mine, &error)) {
-            std::fprintf(stderr, "slyr-emulator: cannot read the configuration: %s\n",
-                         error.c_str());
-            return 1;
-        }
         const ConfigReading reading = readConfig(mine);
         const std::vector<std::string> fixes = configFixes(reading, panel);
         std::printf("%s: %s\n", options.config.c_str(),
@@ -176,12 +188,10 @@ int suggestConfig(const Options& options)
             std::printf("  warning: %s\n", w.c_str());
         for (const std::string& f : fixes)
             std::printf("  fix: %s\n", f.c_str());
+        mismatch = !fixes.empty();
     }
-    if (!file) {
-        std::fprintf(stderr, "slyr-emulator: cannot write %s\n", path.c_str());
-        return 1;
-    }
-    return 0;
+    std::printf("slyr.cfg:\n%s--- written to %s\n", config.c_str(), path.c_str());
+    return mismatch ? kExitMismatch : kExitOk;
 }
 
 } // namespace slyremu

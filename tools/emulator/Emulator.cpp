@@ -3,6 +3,7 @@
 #include "AppRuntime.h"
 #include "Device.h"
 #include "Input.h"
+#include "OutputFolder.h"
 #include "Panel.h"
 #include "Picture.h"
 #include "Report.h"
@@ -41,22 +42,32 @@ void printRequest(unsigned long request, void*)
     std::fflush(stdout);
 }
 
-int fail(const std::string& message)
+int fail(const std::string& message, int status = kExitFailed)
 {
     std::fprintf(stderr, "slyr-emulator: %s\n", message.c_str());
-    return 1;
+    return status;
+}
+
+// The panel a run judges by; assumed: a configuration given for no panel named.
+std::string panelWords(const PanelModel& panel, bool assumed)
+{
+    return panelText(panel) +
+           (assumed ? " (assumed: the scenario's own; --panel names yours)" : "");
 }
 
 // One scenario, from boot to the last step, on a device of its own.
 class Tour {
 public:
+    // folder: the run's output folder when the tour writes into it directly,
+    // null for a folder of its own under it.
     Tour(const Options& options, const Scenario& scenario, const std::string& config,
-         const Picture& content, AppRuntime* app, Timings* timings)
+         const Picture& content, AppRuntime* app, Timings* timings, OutputFolder* folder)
         : mOptions(options)
         , mScenario(scenario)
         , mConfig(config)
         , mApp(app)
         , mTimings(timings)
+        , mFolder(folder)
         , mDevice(content)
     {
         mPanel = options.panelGiven ? options.panel : scenario.panel;
@@ -64,11 +75,14 @@ public:
         mReading = readConfig(mConfig);
     }
 
-    // Returns the exit status.
+    // Returns the exit status: kExitOk also when the configuration does not
+    // match the panel, which mismatch() tells.
     int run(const std::string& dir, const Installation& installation, RunInfo* info)
     {
         std::string error;
         const std::string root = (std::filesystem::absolute(dir) / "device").string();
+        if (!wrote("device", &error))
+            return fail(error);
         std::error_code ec;
         std::filesystem::create_directories(root, ec);
         if (ec)
@@ -83,13 +97,16 @@ public:
 
         const std::string about = scenarioAbout(mScenario, mOptions.rotation);
         std::printf("=== scenario %s: %s\n", mScenario.name, about.c_str());
+        const bool assumed = mOptions.configGiven && !mOptions.panelGiven;
+        const std::string panel = panelWords(mPanel, assumed);
         std::printf("device: %dx%d, panel %s, /system/etc/slyr.cfg:\n%s", mOptions.width,
-                    mOptions.height, panelText(mPanel).c_str(), printableConfig(mConfig).c_str());
+                    mOptions.height, panel.c_str(), printableConfig(mConfig).c_str());
         const std::vector<std::string> fixes = configFixes(mReading, mPanel);
+        mMismatch = !fixes.empty();
         for (const std::string& w : mReading.warnings)
             std::printf("config: warning: %s\n", w.c_str());
         for (const std::string& f : fixes)
-            std::printf("config: for the panel %s: %s\n", panelText(mPanel).c_str(), f.c_str());
+            std::printf("config: for the panel %s: %s\n", panel.c_str(), f.c_str());
         int status = 0;
         AppRuntime::setHost(&mDevice);
         for (const StepRow& row : mScenario.steps) {
@@ -102,9 +119,11 @@ public:
         }
         if (status == 0 && mLaunched && !mExited) {
             std::printf("app: exits\n");
+            Timings::Scope app(mTimings, Timings::App);
             mApp->exit();
             mDevice.compose();
         }
+        Timings::Scope shutdown(mTimings, Timings::Shutdown);
         mDevice.shutdown();
         AppRuntime::setHost(nullptr);
         hostdevice::setPanelRequestListener(nullptr, nullptr);
@@ -113,6 +132,7 @@ public:
         info->about = about;
         info->config = printableConfig(mConfig);
         info->panel = mPanel;
+        info->panelAssumed = assumed;
         info->rowType = mRowType;
         info->frameWidth = mOptions.width;
         info->frameHeight = mOptions.height;
@@ -120,15 +140,23 @@ public:
         info->configFixes = fixes;
         if (status == 0) {
             Timings::Scope writing(mTimings, Timings::PngWriting);
-            if (!writeIndex(dir, *info, mSteps, &error))
+            if (!wrote("index.html", &error) || !writeIndex(dir, *info, mSteps, &error))
                 status = fail(error);
         }
         if (status == 0 && mProblem.size())
             status = fail(mProblem);
         if (status == 0)
-            std::printf("--- pictures and index.html in %s\n", dir.c_str());
+            mDone = "--- pictures and index.html in " +
+                    std::filesystem::absolute(dir).lexically_normal().string();
+        if (status == 0 && mFolder == nullptr)
+            std::printf("%s\n", mDone.c_str());
         return status;
     }
+
+    // A fix: was named, at boot or at a step.
+    bool mismatch() const { return mMismatch; }
+    // Where the pictures are, for the run's last line.
+    const std::string& done() const { return mDone; }
 
 private:
     bool step(const StepRow& row, const Installation& installation, const std::string& dir,
@@ -142,8 +170,11 @@ private:
         std::fflush(stdout);
         if (row.action != Action::Boot)
             mDevice.turn(s.rotation);
-        if (!act(row.action, s.rotation, installation, error))
-            return false;
+        {
+            Timings::Scope app(mTimings, Timings::App);
+            if (!act(row.action, s.rotation, installation, error))
+                return false;
+        }
 
         Picture frame;
         {
@@ -161,19 +192,31 @@ private:
         s.devicePresent = st.devicePresent;
         s.driverSticky = st.driverSticky;
         s.driverInterleave = st.driverInterleave;
-        for (unsigned long request : hostdevice::panelRequests())
+        for (unsigned long request : hostdevice::panelRequests()) {
             s.requests.push_back(requestLine(request));
+            if (request == android::PANEL3D_STICKY_ON || request == android::PANEL3D_STICKY_OFF)
+                mSentSticky = request == android::PANEL3D_STICKY_ON;
+            if (request == android::PANEL3D_INTERLEAVE_ON ||
+                request == android::PANEL3D_INTERLEAVE_OFF)
+                mSentInterleave = request == android::PANEL3D_INTERLEAVE_ON;
+            mInterleaveOnSent = mInterleaveOnSent || request == android::PANEL3D_INTERLEAVE_ON;
+        }
+        s.sentSticky = mSentSticky;
+        s.sentInterleave = mSentInterleave;
         hostdevice::clearPanelEvents();
         const std::string belief = beliefText(s);
         if (!belief.empty())
             std::printf("panel: driver %s; %s\n", driverText(s).c_str(), belief.c_str());
+        Timings::Scope judging(mTimings, Timings::Verdicts);
         const EyePictures eyes = eyePictures(frame, mPanel, s.rotation, st.driverInterleave == 1);
 
         Situation situation = mDevice.situation(mPanel, mReading);
         situation.held = s.rotation;
+        situation.interleaveOnSent = mInterleaveOnSent;
         const Picture& buffer = mDevice.appBuffer();
         const StepVerdict verdict =
                 judgeStep(eyeSees(eyes.left, buffer), eyeSees(eyes.right, buffer), situation);
+        mMismatch = mMismatch || !verdict.fixes.empty();
         s.eyesText = verdict.eyes;
         s.fixes = verdict.fixes;
         s.note = verdict.note;
@@ -184,10 +227,18 @@ private:
             std::printf("why: %s\n", s.note.c_str());
 
         Timings::Scope writing(mTimings, Timings::PngWriting);
+        for (const std::string& name : nameStepPictures(&s))
+            if (!wrote(name, error))
+                return false;
         if (!writeStepPictures(dir, frame, eyes, mRowType, &s, error))
             return false;
         mSteps.push_back(s);
         return true;
+    }
+
+    bool wrote(const std::string& name, std::string* error)
+    {
+        return mFolder == nullptr || mFolder->wrote(name, error);
     }
 
     bool launch(const Installation& installation, std::string* error)
@@ -221,7 +272,7 @@ private:
     {
         switch (action) {
         case Action::Boot: {
-            Timings::Scope setup(mTimings, Timings::GlSetup);
+            Timings::Scope boot(mTimings, Timings::GlSetup);
             if (!mDevice.boot(mOptions.width, mOptions.height, degrees, error))
                 return false;
             mRowType = mDevice.rowType();
@@ -236,7 +287,10 @@ private:
                 *error = "the application did not find the own platform's 3D switch";
                 return false;
             }
-            mDevice.compose();
+            {
+                Timings::Scope drawing(mTimings, Timings::Drawing);
+                mDevice.compose();
+            }
             if (!mDevice.stereoState().registered)
                 mProblem = "the application's stereo request never reached the compositor";
             return true;
@@ -292,6 +346,7 @@ private:
     std::string mConfig;
     AppRuntime* mApp;
     Timings* mTimings;
+    OutputFolder* mFolder;
     Device mDevice;
     PanelModel mPanel;
     int mHeld = 90;
@@ -299,24 +354,34 @@ private:
     ConfigReading mReading;
     bool mLaunched = false;
     bool mExited = false;
+    bool mMismatch = false;
+    int mSentSticky = -1, mSentInterleave = -1; // the last requests of each control
+    bool mInterleaveOnSent = false;
+    std::string mDone;
     std::string mProblem;
     std::vector<Step> mSteps;
 };
 
-int runAll(const Options& options, const Installation& installation, Timings* timings)
+// *last: the run's last line, printed after the timings.
+int runAll(const Options& options, const Installation& installation, Timings* timings,
+           std::string* last)
 {
     std::string error;
     std::string config;
-    if (options.configGiven && !readRegularFile(options.config, kMaxConfigBytes, &config, &error))
-        return fail("cannot read the configuration: " + error);
-    // Without --input the application draws the test card at its size.
     Picture content;
-    if (options.inputGiven && !readPng(options.input, &content, &error))
-        return fail(error);
-    std::error_code ec;
-    std::filesystem::create_directories(options.out, ec);
-    if (ec)
-        return fail("cannot create " + options.out + ": " + ec.message());
+    OutputFolder folder;
+    {
+        Timings::Scope setup(timings, Timings::Setup);
+        if (options.configGiven &&
+            !readRegularFile(options.config, kMaxConfigBytes, &config, &error))
+            return fail("cannot read the configuration: " + error);
+        // Without --input the application draws the test card at its size.
+        if (options.inputGiven && !readPng(options.input, &content, &error))
+            return fail(error);
+        const int opened = folder.open(options.out, {options.config, options.input}, &error);
+        if (opened != kExitOk)
+            return fail(error, opened);
+    }
 
     std::vector<const Scenario*> chosen;
     if (options.scenario == "all")
@@ -324,33 +389,56 @@ int runAll(const Options& options, const Installation& installation, Timings* ti
             chosen.push_back(&s);
     else
         chosen.push_back(findScenario(options.scenario));
+    const bool several = chosen.size() > 1;
 
     hostlog::setEcho(stdout);
     AppRuntime app;
     int status = 0;
+    bool mismatch = false;
     std::vector<RunInfo> runs;
     std::vector<std::string> folders;
     for (const Scenario* scenario : chosen) {
-        const std::string dir =
-                chosen.size() > 1 ? options.out + "/" + scenario->name : options.out;
-        std::filesystem::create_directories(dir, ec);
-        if (ec) {
-            status = fail("cannot create " + dir + ": " + ec.message());
-            break;
+        const std::string dir = several ? options.out + "/" + scenario->name : options.out;
+        if (several) {
+            if (!folder.wrote(scenario->name, &error)) {
+                status = fail(error);
+                break;
+            }
+            std::error_code ec;
+            std::filesystem::create_directories(dir, ec);
+            if (ec) {
+                status = fail("cannot create " + dir + ": " + ec.message());
+                break;
+            }
         }
         RunInfo info;
         Tour tour(options, *scenario, options.configGiven ? config : scenario->config, content,
-                  &app, timings);
+                  &app, timings, several ? nullptr : &folder);
         status = tour.run(dir, installation, &info);
         if (status != 0)
             break;
+        mismatch = mismatch || tour.mismatch();
+        *last = tour.done();
         runs.push_back(info);
         folders.push_back(scenario->name);
     }
     hostlog::setEcho(nullptr);
-    if (status == 0 && chosen.size() > 1 && !writeRunsIndex(options.out, runs, folders, &error))
-        status = fail(error);
-    return status;
+    if (status == 0 && several) {
+        Timings::Scope writing(timings, Timings::PngWriting);
+        if (!folder.wrote("index.html", &error) ||
+            !writeRunsIndex(options.out, runs, folders, &error))
+            status = fail(error);
+    }
+    if (status != 0)
+        return status;
+    if (mismatch)
+        std::printf(
+                "--- the configuration does not match the panel: see the fix: lines "
+                "(exit status %d)\n",
+                kExitMismatch);
+    if (several)
+        *last = "--- every scenario's index: " + folder.absolute() + "/index.html";
+    return mismatch ? kExitMismatch : kExitOk;
 }
 
 } // namespace
@@ -358,9 +446,12 @@ int runAll(const Options& options, const Installation& installation, Timings* ti
 int runEmulator(const Options& options, const Installation& installation)
 {
     Timings timings;
-    const int status = runAll(options, installation, &timings);
+    std::string last;
+    const int status = runAll(options, installation, &timings, &last);
     if (options.timings)
         timings.print(stdout);
+    if (!last.empty())
+        std::printf("%s\n", last.c_str());
     return status;
 }
 

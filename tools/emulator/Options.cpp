@@ -25,7 +25,11 @@ const char* usage()
                "  --input FILE.png  side-by-side picture to show instead of the test card\n"
                "  --size WxH        display size in pixels, 1 to 4096 a side (default 480x800)\n"
                "  --rotation DEG    one orientation (0, 90, 180 or 270) instead of the turns\n"
-               "  --out DIR         where the pictures go (default out/)\n"
+               "  --out DIR         where the pictures go (default out/). A run first removes\n"
+               "                    what an earlier run wrote there (listed in "
+               "DIR/.slyr-emulator),\n"
+               "                    except the --config and --input files, and refuses a folder\n"
+               "                    holding anything else, removing nothing\n"
                "  --panel KIND[:DEG] the emulated panel: barrier along rows or columns and the\n"
                "                    orientation at which the left eye sees the mask's lines;\n"
                "                    default: the scenario's panel (" +
@@ -37,9 +41,18 @@ const char* usage()
                "                    and print the slyr.cfg that gives each eye its own view,\n"
                "                    with the reasons; also written to DIR/slyr.cfg; with\n"
                "                    --config, what to change in that file\n"
-               "  --timings         after the run, print \"timing PART SECONDS\" for jvm-start,\n"
-               "                    gl-setup, drawing, png-writing and total\n"
-               "  --help            this text\n";
+               "  --timings         after the run, print \"timing PART SECONDS\" for steps (the\n"
+               "                    device's turns and the rest of each step), setup (reading\n"
+               "                    the files, the output folder), jvm-start, gl-setup (booting\n"
+               "                    the compositor), app (the application's calls), drawing,\n"
+               "                    verdicts (what each eye sees), png-writing and shutdown,\n"
+               "                    then total, their sum\n"
+               "  --help            this text\n"
+               "\n"
+               "Exit status: 0 done, each eye as the panel needs; 1 the run failed; 2 bad\n"
+               "arguments, files or output folder; 3 --suggest-config found no configuration\n"
+               "for the panel; 4 the configuration does not match the panel (the run prints\n"
+               "fix: lines; the pictures and index are written all the same).\n";
     }();
     return text.c_str();
 }
@@ -95,9 +108,16 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
             return false;
         }
         const std::string& value = args[++i];
+        // "--config --out X" is a forgotten file name, not a file named "--out".
+        const bool option = value.compare(0, 2, "--") == 0;
         if (arg == "--config" || arg == "--input") {
-            if (value.empty()) {
-                *error = arg + " needs a file name";
+            if (value.empty() || option) {
+                *error = arg + " needs a file name" +
+                         (option ? "; got the option " + value +
+                                           " (a file whose name begins "
+                                           "with -- is ./" +
+                                           value + ")"
+                                 : "");
                 return false;
             }
             (arg == "--config" ? options->config : options->input) = value;
@@ -113,8 +133,9 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
             }
             options->scenario = value;
         } else if (arg == "--out") {
-            if (value.empty()) {
-                *error = "--out needs a folder name";
+            if (value.empty() || option) {
+                *error = "--out needs a folder name" +
+                         (option ? "; got the option " + value : std::string());
                 return false;
             }
             options->out = value;

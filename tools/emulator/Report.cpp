@@ -14,11 +14,6 @@ std::string acceptedText(int state)
     return state < 0 ? "not set" : state ? "on" : "off";
 }
 
-std::string sentText(int state)
-{
-    return state < 0 ? "not sent" : state ? "on" : "off";
-}
-
 void writeList(std::ostream& html, const char* title, const std::vector<std::string>& items)
 {
     if (items.empty())
@@ -63,8 +58,20 @@ std::string beliefText(const Step& s)
     const int believedInterleave = s.interleaveState > 0 ? 1 : 0;
     if (sticky == believedSticky && interleave == believedInterleave)
         return "";
-    return "the compositor believes it sent sticky " + sentText(s.stickyState) + ", interleave " +
-           sentText(s.interleaveState);
+    // The compositor starts with both off and takes interleave for on at
+    // the end of boot, without sending either.
+    const bool stickySent = s.sentSticky == believedSticky;
+    const bool interleaveSent = s.sentInterleave == believedInterleave;
+    std::string text = std::string("the compositor's state: sticky ") +
+                       (believedSticky ? "on" : "off") + ", interleave " +
+                       (believedInterleave ? "on" : "off");
+    if (stickySent && interleaveSent)
+        return text + ", as it last sent them";
+    if (!stickySent && !interleaveSent)
+        return text + ", neither of them sent (assumed at boot)";
+    return text + "; " + (stickySent ? "interleave " : "sticky ") +
+           ((stickySent ? believedInterleave : believedSticky) ? "on" : "off") +
+           " never sent (assumed at boot)";
 }
 
 std::string htmlEscaped(const std::string& text)
@@ -91,8 +98,7 @@ std::string htmlEscaped(const std::string& text)
     return out;
 }
 
-bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePictures& eyes,
-                       bool rowType, Step* step, std::string* error)
+std::vector<std::string> nameStepPictures(Step* step)
 {
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, "%02d-", step->number);
@@ -102,6 +108,13 @@ bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePi
     step->betweenFile = base + "-between.png";
     step->leftEyeFile = base + "-left-eye.png";
     step->rightEyeFile = base + "-right-eye.png";
+    return {step->frameFile, step->linesFile, step->betweenFile, step->leftEyeFile,
+            step->rightEyeFile};
+}
+
+bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePictures& eyes,
+                       bool rowType, const Step* step, std::string* error)
+{
     return writePng(dir + "/" + step->frameFile, frame, error) &&
            writePng(dir + "/" + step->linesFile, linesView(frame, rowType), error) &&
            writePng(dir + "/" + step->betweenFile, betweenView(frame, rowType), error) &&
@@ -126,7 +139,11 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
          << "</p>\n"
          << "<p>Configuration:</p><pre>" << htmlEscaped(run.config) << "</pre>\n";
     writeList(html, "Warnings about the configuration:", run.configWarnings);
-    writeList(html, ("For this panel (" + panelText(run.panel) + ") change:").c_str(),
+    writeList(html,
+              ("For this panel (" + panelText(run.panel) +
+               (run.panelAssumed ? ", assumed: the scenario's own; --panel names yours" : "") +
+               ") change:")
+                      .c_str(),
               run.configFixes);
     html << "<p>Panel: barrier along its " << (run.panel.rows ? "rows" : "columns") << "; held at "
          << run.panel.leftOnLines << "&deg; the left eye sees the mask's lines, at "

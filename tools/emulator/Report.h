@@ -25,6 +25,8 @@ struct Step {
     bool devicePresent = true; // what the panel's driver accepted
     int driverSticky = -1;
     int driverInterleave = -1;
+    int sentSticky = -1; // what the compositor last sent in the run (-1: nothing)
+    int sentInterleave = -1;
     std::vector<std::string> requests; // panel requests of this step
     std::string eyesText;              // what each eye sees, in words
     std::vector<std::string> fixes;    // when wrong for the panel: what to change
@@ -32,17 +34,20 @@ struct Step {
     std::string frameFile, linesFile, betweenFile, leftEyeFile, rightEyeFile;
 };
 
-// Writes NN-NAME-{frame,lines,between}.png (the panel's frame) and
-// NN-NAME-{left,right}-eye.png (the viewer's frame) into dir and fills the
-// step's file names.
+// Fills the step's file names, NN-NAME-{frame,lines,between}.png (the
+// panel's frame) and NN-NAME-{left,right}-eye.png (the viewer's frame), and
+// returns them.
+std::vector<std::string> nameStepPictures(Step* step);
+// Writes them into dir.
 bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePictures& eyes,
-                       bool rowType, Step* step, std::string* error);
+                       bool rowType, const Step* step, std::string* error);
 
 struct RunInfo {
     std::string title;
     std::string about;
     std::string config; // as shown: printable
     PanelModel panel;
+    bool panelAssumed = false; // the scenario's, for a configuration given without --panel
     bool rowType = true;
     int frameWidth = 0, frameHeight = 0;
     std::vector<std::string> configWarnings;
@@ -50,7 +55,7 @@ struct RunInfo {
 };
 
 // The panel's state in words: what its driver accepted and, when it
-// differs, what the compositor believes it sent.
+// differs, what the compositor takes it for and whether it sent that.
 std::string driverText(const Step& step);
 std::string beliefText(const Step& step); // empty when driver and compositor agree
 

@@ -56,9 +56,9 @@ std::vector<Scenario> makeScenarios()
              {{"boot", Action::Boot, -1}, {"on", Action::On, -1}, {"killed", Action::Kill, -1}}},
             {"late-panel",
              "/dev/panel3d is absent at boot and while stereo goes on: the frames are "
-             "interleaved behind a barrier that is off. The device appears, but the compositor "
-             "believes interleave on was sent and sends nothing until its state changes: off, "
-             "then on again.",
+             "interleaved behind a barrier that is off. The compositor takes the panel for "
+             "interleaving from the end of boot, a state it assumes and never sent; so when the "
+             "device appears it sends nothing until its state changes: off, then on again.",
              nullptr,
              kRowsConfig,
              rows,

@@ -102,11 +102,14 @@ StepVerdict judgeStep(Sight left, Sight right, const Situation& s)
         v.fixes = configFixes(s.config, s.panel);
     } else if (asked && !s.covered && parts && !barrier) {
         v.wrong = true;
-        v.note = s.devicePresent
+        v.note = !s.devicePresent ? "/dev/panel3d is absent: no request of the compositor can "
+                                    "reach the panel"
+                 : s.interleaveOnSent
                          ? "the panel's driver did not take interleave on (0x4800); the compositor "
                            "sends it again only when its interleave state changes"
-                         : "/dev/panel3d is absent: the compositor's interleave request cannot "
-                           "reach the panel";
+                         : "interleave on (0x4800) was never sent: the compositor takes the panel "
+                           "for interleaving since boot, where that state is assumed, not sent, "
+                           "and sends a request only when its interleave state changes";
     }
     return v;
 }

@@ -16,9 +16,10 @@ namespace slyremu {
 
 struct Situation {
     PanelModel panel;
-    int held = 0;              // degrees
-    bool devicePresent = true; // /dev/panel3d
-    int driverInterleave = -1; // what the driver accepted: 1 on, 0 off, -1 nothing yet
+    int held = 0;                  // degrees
+    bool devicePresent = true;     // /dev/panel3d
+    int driverInterleave = -1;     // what the driver accepted: 1 on, 0 off, -1 nothing yet
+    bool interleaveOnSent = false; // the compositor sent 0x4800 in this run
     bool hasLayer = false;
     uint32_t on = 0, type = 0, swap = 0;
     bool covered = false;
