@@ -80,6 +80,16 @@ protected:
     fs::path mDir;
 };
 
+// The run's own last line: the JVM's checker may report on signal handlers
+// after it, as the process exits.
+std::string lastLine(const std::string& output)
+{
+    std::string own = output.substr(0, output.find("Warning: SIGSEGV handler modified!"));
+    while (!own.empty() && own.back() == '\n')
+        own.pop_back();
+    return own.substr(own.rfind('\n') + 1);
+}
+
 std::vector<std::string> panelRequests(const std::string& output)
 {
     std::vector<std::string> requests;
@@ -241,8 +251,7 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
                             "--panel names yours) change:"),
               std::string::npos);
     // The last line names the folder, whole.
-    EXPECT_TRUE(std::regex_search(r.output, std::regex("\n--- pictures and index.html in " +
-                                                       fs::canonical(out()).string() + "\n$")))
+    EXPECT_EQ(lastLine(r.output), "--- pictures and index.html in " + fs::canonical(out()).string())
             << r.output;
 }
 
@@ -514,9 +523,8 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
     for (const char* name : {"tour", "sticky", "killed", "late-panel", "covered", "columns"})
         EXPECT_TRUE(fs::exists(mDir / "out" / name / "index.html")) << name;
     EXPECT_TRUE(fs::exists(mDir / "out" / "index.html"));
-    EXPECT_TRUE(std::regex_search(
-            r.output, std::regex("\n--- every scenario's index: " + fs::canonical(out()).string() +
-                                 "/index.html\n$")))
+    EXPECT_EQ(lastLine(r.output),
+              "--- every scenario's index: " + fs::canonical(out()).string() + "/index.html")
             << r.output;
 }
 
