@@ -100,7 +100,10 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     const uint32_t codeT = topOrientation(mSLyrFlinger->mOrienT);
     const uint32_t codeB = bottomOrientation(mSLyrFlinger->mOrienB);
     const uint32_t orientation = hw->getTransform().getOrientation();
-    if (!isInterleaved() || (orientation != codeT && orientation != codeB)) {
+    // Only the primary display has the panel's barrier: lines on a TV or a
+    // wireless display would show both views mixed to everyone.
+    if (!isInterleaved() || hw->getDisplayType() != DisplayDevice::DISPLAY_PRIMARY ||
+        (orientation != codeT && orientation != codeB)) {
         drawWithOpenGL(hw, clip, true);
         return;
     }

@@ -57,8 +57,8 @@ public:
     virtual void setPerFrameData(const sp<const DisplayDevice>& hw,
                                  HWComposer::HWCLayerInterface& layer);
     // One half of the buffer stretched over the layer, or both halves
-    // interleaved through the compositor's mask when the display is turned
-    // to one of the configured orientations.
+    // interleaved through the compositor's mask when the display is the
+    // primary (the panel's) turned to one of the configured orientations.
     virtual void drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip) const;
     // The three stereo values of the control transaction; none is checked.
     virtual void setLyrConfig(uint32_t on, uint32_t type, uint32_t swap);

@@ -2,9 +2,9 @@
 // orientation, and up to three stereo layers of fuzzed buffer and layer
 // size, position, crop, alpha and stereo values, composed with real GL and
 // read back. Every pixel of every display is compared with a model of what
-// must land there: the layer's whole buffer, one half of it stretched, or
-// the two halves on and between the mask's lines, over the clear colour
-// and the layers below.
+// must land there: the layer's whole buffer, one half of it stretched, or,
+// on the primary display only, the two halves on and between the mask's
+// lines, over the clear colour and the layers below.
 //
 // Input, as FuzzedDataProvider takes it (everything from the back): the
 // configured values (OrienT, OrienB, RowType), the display group (one or
@@ -148,9 +148,10 @@ bool near(uint32_t a, uint32_t b, int tolerance)
 // What every pixel of one display may show, built layer by layer.
 class Model {
 public:
-    Model(const Config& config, const DisplayDesc& display)
+    Model(const Config& config, const DisplayDesc& display, bool primary)
         : mConfig(config)
         , mDisplay(display)
+        , mPrimary(primary)
         , mPixels(size_t(display.w) * size_t(display.h), std::vector<uint32_t>{0xff000000u})
     {
     }
@@ -180,7 +181,8 @@ public:
         const uint32_t codeB = codeOfBottom(mConfig.orienB);
         const uint32_t o = mDisplay.orientation;
         const bool on = l.on == 1;
-        const bool interleaved = on && l.type == 3 && (o == codeT || o == codeB);
+        // Only the panel's display has a barrier to interleave for.
+        const bool interleaved = mPrimary && on && l.type == 3 && (o == codeT || o == codeB);
         const bool swapped = l.swap == 1;
 
         for (int dy = l.y + wt; dy < l.y + wb; ++dy) {
@@ -283,6 +285,7 @@ private:
 
     Config mConfig;
     DisplayDesc mDisplay;
+    bool mPrimary;
     std::vector<std::vector<uint32_t>> mPixels;
     int mTolerance = 0;
 };
@@ -350,20 +353,20 @@ LayerDesc layerDesc(FuzzedDataProvider& in)
     return l;
 }
 
-// One compositor for the whole run, with displays made once (a GL context
-// costs far more than a frame): display groups of given sizes, each on a
-// layer stack of its own; the groups of two show the same layers on
-// displays of different sizes. The configured values are set on it per
-// input, as construction would have read them.
+// Display groups of given sizes, each with a compositor of its own made at
+// its first use and kept for the run (a compositor with its GL displays
+// costs far more than a frame): its first display the primary, the
+// second, in the groups of two, an external one showing the same layers.
+// The configured values are set on it per input, as construction would
+// have read them.
 struct Group {
     std::vector<std::pair<int, int>> sizes;
-    uint32_t layerStack;
+    sp<SLyrSurfaceFlinger> flinger;
+    sp<Client> client;
     std::vector<sp<DisplayDevice>> displays;
 };
 
 struct World {
-    sp<SLyrSurfaceFlinger> flinger;
-    sp<Client> client;
     std::vector<Group> groups;
 };
 
@@ -387,8 +390,6 @@ World& world()
     setenv("LP_NUM_THREADS", "0", 0);
     w = new World;
     hostdevice::resetPanel();
-    w->flinger = new SLyrSurfaceFlinger();
-    w->client = w->flinger->createConnection();
     static const std::vector<std::vector<std::pair<int, int>>> kGroups = {
             {{1, 1}},
             {{2, 2}},
@@ -415,17 +416,25 @@ World& world()
             {{1, 2}, {2, 1}},
             {{15, 15}, {16, 16}},
     };
-    uint32_t stack = 1;
     for (const auto& sizes : kGroups) {
         Group g;
         g.sizes = sizes;
-        g.layerStack = stack++;
-        for (const auto& size : sizes)
-            g.displays.push_back(w->flinger->addDisplay(uint32_t(size.first), uint32_t(size.second),
-                                                        g.layerStack));
         w->groups.push_back(g);
     }
     return *w;
+}
+
+Group& group(World& w, size_t index)
+{
+    Group& g = w.groups[index];
+    if (g.flinger == 0) {
+        g.flinger = new SLyrSurfaceFlinger();
+        g.client = g.flinger->createConnection();
+        for (const auto& size : g.sizes)
+            g.displays.push_back(
+                    g.flinger->addDisplay(uint32_t(size.first), uint32_t(size.second)));
+    }
+    return g;
 }
 
 } // namespace
@@ -441,14 +450,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     config.orienT = degrees(in);
     config.orienB = degrees(in);
     config.rowType = in.ConsumeBool();
-    TestableSLyrSurfaceFlinger::setSettings(*w.flinger, config.orienT, config.orienB,
+    Group& g = group(w, in.ConsumeIntegralInRange<size_t>(0, w.groups.size() - 1));
+    TestableSLyrSurfaceFlinger::setSettings(*g.flinger, config.orienT, config.orienB,
                                             config.rowType);
-
-    const Group& group = w.groups[in.ConsumeIntegralInRange<size_t>(0, w.groups.size() - 1)];
-    std::vector<DisplayDesc> displays(group.sizes.size());
+    std::vector<DisplayDesc> displays(g.sizes.size());
     for (size_t d = 0; d < displays.size(); ++d) {
-        displays[d].w = group.sizes[d].first;
-        displays[d].h = group.sizes[d].second;
+        displays[d].w = g.sizes[d].first;
+        displays[d].h = g.sizes[d].second;
         displays[d].orientation = orientationCode(in);
     }
     std::vector<LayerDesc> layers(in.ConsumeIntegralInRange<size_t>(0, kMaxLayers));
@@ -476,7 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<sp<LayerBaseClient>> made;
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerDesc& l = layers[i];
-        sp<LayerBaseClient> layer = w.client->createSurface(uint32_t(l.bufW), uint32_t(l.bufH),
+        sp<LayerBaseClient> layer = g.client->createSurface(uint32_t(l.bufW), uint32_t(l.bufH),
                                                             PIXEL_FORMAT_RGBA_8888, 0);
         check(layer != 0, "surface not created");
         std::vector<uint32_t> pixels(size_t(l.bufW) * size_t(l.bufH));
@@ -486,7 +494,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(static_cast<Layer*>(layer.get())
                               ->postBuffer(pixels, uint32_t(l.bufW), uint32_t(l.bufH)) == NO_ERROR,
               "buffer not posted");
-        layer->setLayerStack(group.layerStack);
         layer->setPosition(l.x, l.y);
         layer->setSize(uint32_t(l.w), uint32_t(l.h));
         layer->setCrop(l.cropped ? Rect(l.cl, l.ct, l.cr, l.cb) : Rect());
@@ -513,20 +520,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         for (size_t d = 0; d < displays.size(); ++d)
-            check(group.displays[d]->setOrientation(displays[d].orientation) == NO_ERROR,
+            check(g.displays[d]->setOrientation(displays[d].orientation) == NO_ERROR,
                   "orientation refused");
-        w.flinger->composeNow();
+        g.flinger->composeNow();
         ++sCompositions;
         for (size_t d = 0; d < displays.size(); ++d) {
-            Model model(config, displays[d]);
+            Model model(config, displays[d], d == 0);
             for (size_t i = 0; i < layers.size(); ++i)
                 model.draw(int(i), layers[i]);
-            model.verify(int(d), group.displays[d]->readPixels());
+            model.verify(int(d), g.displays[d]->readPixels());
         }
     }
 
     for (const sp<LayerBaseClient>& layer : made)
-        w.client->destroySurface(layer->getSurfaceBinder().promote());
+        g.client->destroySurface(layer->getSurfaceBinder().promote());
     made.clear();
     hostdevice::clearPanelEvents();
     hostlog::clear();

@@ -32,13 +32,18 @@ Harness::Harness(const std::string& configText)
     start(configText);
 }
 
-void Harness::start(const std::optional<std::string>& configText)
+Harness::Harness(const std::string& configText, sp<SLyrSurfaceFlinger> (*make)())
+{
+    start(configText, make);
+}
+
+void Harness::start(const std::optional<std::string>& configText, sp<SLyrSurfaceFlinger> (*make)())
 {
     hostdevice::resetPanel();
     if (configText)
         hostdevice::writeFile("/system/etc/slyr.cfg", *configText);
     hostlog::clear();
-    mFlinger = new SLyrSurfaceFlinger();
+    mFlinger = make != nullptr ? make() : new SLyrSurfaceFlinger();
     mClient = mFlinger->createConnection();
 }
 
@@ -68,9 +73,9 @@ sp<DisplayDevice> Harness::display()
     return hw != 0 ? hw : addDisplay();
 }
 
-sp<DisplayDevice> Harness::addDisplay(uint32_t width, uint32_t height)
+sp<DisplayDevice> Harness::addDisplay(uint32_t width, uint32_t height, uint32_t layerStack)
 {
-    return mFlinger->addDisplay(width, height);
+    return mFlinger->addDisplay(width, height, layerStack);
 }
 
 ::testing::AssertionResult Harness::setOrientation(uint32_t code, size_t index)

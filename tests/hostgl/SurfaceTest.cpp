@@ -1,3 +1,4 @@
+#include <hostgl/Context.h>
 #include <hostgl/Surface.h>
 #include <slyrtest/Probes.h>
 
@@ -188,6 +189,39 @@ TEST(SurfaceTest, ExternalTexturesAreAvailable)
 TEST(SurfaceDeathTest, RefusesAnEmptySize)
 {
     EXPECT_DEATH(hostgl::Surface(0, 10), "size 0x10 is not positive");
+}
+
+// The compositor's one context made current on one surface, then on
+// another: each gets its own viewport and projection, everything else is
+// the context's and carries over; each surface reads back its own picture.
+TEST(SurfaceTest, OneContextDrawsOnSurfaceAfterSurface)
+{
+    hostgl::Surface a(16, 8), b(8, 16);
+    hostgl::Context context;
+    a.makeCurrent(context);
+    glScissor(1, 2, 3, 4);
+    clearTo(kRed);
+    b.makeCurrent(context);
+    GLint viewport[4], scissor[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    EXPECT_EQ((std::vector<GLint>{0, 0, 8, 16}), std::vector<GLint>(viewport, viewport + 4));
+    EXPECT_EQ((std::vector<GLint>{1, 2, 3, 4}), std::vector<GLint>(scissor, scissor + 4));
+    clearTo(kGreen);
+    b.releaseCurrent();
+    EXPECT_TRUE(probeRect(Image(a), Rect{0, 0, 16, 8}, kRed));
+    EXPECT_TRUE(probeRect(Image(b), Rect{0, 0, 8, 16}, kGreen));
+}
+
+TEST(SurfaceDeathTest, RefusesAContextOfOtherStencilBits)
+{
+    EXPECT_DEATH(
+            {
+                hostgl::Surface stock(4, 4, 0);
+                hostgl::Context context(8);
+                stock.makeCurrent(context);
+            },
+            "a context for 8 stencil bits on a surface of 0");
 }
 
 } // namespace

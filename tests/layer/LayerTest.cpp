@@ -15,6 +15,8 @@
 #include <slyrtest/Testable.h>
 #include <slyrtest/StereoBuffer.h>
 
+#include "WatchingFlinger.h"
+
 #include <GLES/gl.h>
 
 #include <Client.h>
@@ -110,8 +112,9 @@ struct StereoConfig {
 // The stereo compositor with the given settings and one display.
 class Scene : public Harness {
 public:
-    explicit Scene(const StereoConfig& config, uint32_t width = 480, uint32_t height = 800)
-        : Harness(config.text())
+    explicit Scene(const StereoConfig& config, uint32_t width = 480, uint32_t height = 800,
+                   sp<SLyrSurfaceFlinger> (*make)() = nullptr)
+        : Harness(config.text(), make)
     {
         addDisplay(width, height);
     }
@@ -864,9 +867,27 @@ TEST(StereoLayerTest, OrienT270AndOrienB90InterleaveAtTheirCodesOnly)
     }
 }
 
-// One interleaved layer on two displays of different sizes, the second of
-// odd height: the mask is rebuilt for each display in every frame, and each
-// gets its own lines (an odd height leaves its top row without one).
+// A coded picture over a display: the layer's view where it lies, black
+// elsewhere; interleaved on rows of the panel when onLines differs from
+// between (the mask's lines: even GL rows, none on the top row of an odd
+// height).
+::testing::AssertionResult probeLayer(const Image& image, const Placement& at, uint32_t orientation,
+                                      Shows onLines, Shows between, uint32_t background = kBlack)
+{
+    const DisplayFrame frame(orientation, image.width(), image.height());
+    return probeEach(image, image.bounds(), [&](int x, int y) {
+        int column, row;
+        if (!at.locate(frame, x, y, &column, &row))
+            return background;
+        const bool onLine = y % 2 == 0 && y < 2 * (image.height() / 2);
+        return shown(onLine ? onLines : between, column, row, at.w);
+    });
+}
+
+// One interleaved layer on two displays of different sizes, both turned to
+// a configured orientation: only the primary, which carries the panel, is
+// interleaved. The external one (a TV has no barrier) shows the first view
+// and builds no mask: one build in all, in the first frame.
 TEST(StereoLayerTest, InterleavedLayerOnTwoDisplaysOfDifferentSizes)
 {
     Scene scene(kPortraitPair, 160, 120);
@@ -881,29 +902,123 @@ TEST(StereoLayerTest, InterleavedLayerOnTwoDisplaysOfDifferentSizes)
         SCOPED_TRACE(frame == 0 ? "first frame" : "second frame");
         const GlCallScope gl;
         scene.compose();
-        EXPECT_EQ(2u, gl.calls().data) << "the mask is not rebuilt at each display";
-        const struct {
-            size_t display;
-            int w, h;
-            uint32_t orientation;
-            Shows onLines, between;
-        } displays[] = {{0, 160, 120, kRot90, Shows::Left, Shows::Right},
-                        {1, 90, 75, kRot270, Shows::Right, Shows::Left}};
-        for (const auto& d : displays) {
-            SCOPED_TRACE(d.display);
-            const Image image = scene.image(d.display);
-            ASSERT_EQ(d.w, image.width());
-            ASSERT_EQ(d.h, image.height());
-            EXPECT_TRUE(probeEach(image, image.bounds(), [&](int x, int y) {
-                int column, row;
-                if (!at.locate(DisplayFrame(d.orientation, d.w, d.h), x, y, &column, &row))
-                    return kBlack;
-                const bool onLine = y % 2 == 0 && y < 2 * (d.h / 2);
-                return shown(onLine ? d.onLines : d.between, column, row, at.w);
-            }));
-        }
+        EXPECT_EQ(frame == 0 ? 1u : 0u, gl.calls().data) << "mask builds";
+        const Image primary = scene.image(0);
+        ASSERT_EQ(160, primary.width());
+        EXPECT_TRUE(probeLayer(primary, at, kRot90, Shows::Left, Shows::Right)) << "primary";
+        const Image external = scene.image(1);
+        ASSERT_EQ(90, external.width());
+        ASSERT_EQ(75, external.height());
+        EXPECT_TRUE(probeLayer(external, at, kRot270, Shows::Left, Shows::Left)) << "external";
     }
-    EXPECT_EQ(75 / 2 * 2, scene.mask().geometry().count) << "the last display drawn keeps the mask";
+    const SLyrMask::Geometry g = scene.mask().geometry();
+    EXPECT_EQ(120, g.height) << "the mask is the primary's";
+    EXPECT_EQ(160, g.width);
+    EXPECT_EQ(120 / 2 * 2, g.count);
+}
+
+// A stereo layer that only an external display shows, on a layer stack of
+// its own or beside the primary's edge: drawn there in one view with no
+// mask, and the panel, which follows what the primary shows, is not
+// switched. The same layer on the primary switches it.
+TEST(StereoLayerTest, StereoLayerSeenOnlyOnAnExternalDisplayLeavesThePanelAlone)
+{
+    const struct {
+        const char* name;
+        uint32_t externalStack, layerStack;
+        Placement at;
+        bool onPrimary;
+    } cases[] = {
+            {"on the external display's own layer stack", 1, 1, {3, 0, 80, 60}, false},
+            {"past the primary's edge, on a larger external display",
+             0,
+             0,
+             {125, 165, 80, 60},
+             false},
+            {"on the primary too", 0, 0, {3, 0, 80, 60}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(kPortraitPair, 160, 120);
+        scene.addDisplay(320, 240, c.externalStack);
+        TestSurface surface;
+        ASSERT_TRUE(scene.addCoded(&surface, c.at));
+        surface.layer->setLayerStack(c.layerStack);
+        ASSERT_TRUE(scene.setOrientation(kRot90, 0));
+        ASSERT_TRUE(scene.setOrientation(kRot90, 1));
+        scene.compose();
+        hostdevice::clearPanelEvents();
+        ASSERT_EQ(NO_ERROR, scene.sendStereoConfig(surface, 1, 3, 0));
+        const GlCallScope gl;
+        scene.compose();
+        scene.compose();
+        EXPECT_EQ(c.onPrimary ? 1u : 0u, gl.calls().data) << "mask builds";
+        EXPECT_EQ(c.onPrimary ? std::vector<unsigned long>{0x4800} : std::vector<unsigned long>{},
+                  hostdevice::panelRequests());
+        EXPECT_TRUE(probeLayer(scene.image(1), c.at, kRot90, Shows::Left, Shows::Left))
+                << "external";
+    }
+}
+
+// As on the platform, one GL context composes every display: what one
+// display's composition leaves is what the next one finds, only the
+// viewport and projection set anew. The stereo drawing copes with it: the
+// primary stays interleaved over its whole area under the scissor box of
+// the external display's letterbox and the texture environment and colour
+// of a translucent layer there; the external display, after the primary's
+// mask, shows its stereo layer in one view.
+TEST(StereoLayerTest, DisplaysShareOneContextAndStereoDrawingTakesItsStateAsFound)
+{
+    Scene scene(kPortraitPair, 160, 120, slyrtest::WatchingFlinger::make);
+    const sp<DisplayDevice> external = scene.addDisplay(90, 75, 1);
+    external->setViewport(android::Rect(0, 0, 60, 75));
+    const Placement atPrimary = {3, 0, 80, 60};
+    const Placement atExternal = {2, 4, 50, 40};
+    TestSurface onPrimary, onExternal;
+    ASSERT_TRUE(scene.addCoded(&onPrimary, atPrimary));
+    ASSERT_TRUE(scene.addCoded(&onExternal, atExternal));
+    onExternal.layer->setLayerStack(1);
+    // Drawn last on the external display, outside its letterbox.
+    TestSurface translucent = scene.createPlainSurface(12, 12);
+    ASSERT_TRUE(Harness::fill(translucent, kRed));
+    Harness::place(translucent, 70, 10, 12, 12);
+    translucent.layer->setAlpha(128);
+    translucent.layer->setLayerStack(1);
+    onPrimary.stereo()->setLyrConfig(1, 3, 0);
+    onExternal.stereo()->setLyrConfig(1, 3, 0);
+    ASSERT_TRUE(scene.setOrientation(kRot90, 0));
+
+    auto* watcher = static_cast<slyrtest::WatchingFlinger*>(scene.flinger().get());
+    const int kFrames = 3;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        scene.compose();
+        EXPECT_TRUE(probeLayer(scene.image(0), atPrimary, kRot90, Shows::Left, Shows::Right))
+                << "primary";
+        EXPECT_TRUE(probeLayer(scene.image(1), atExternal, kRot0, Shows::Left, Shows::Left,
+                               rgba(0, 0, 0, 0)))
+                << "external";
+    }
+
+    const std::vector<slyrtest::WatchingFlinger::Composition>& seen = watcher->compositions;
+    ASSERT_EQ(size_t(2 * kFrames), seen.size());
+    for (size_t i = 1; i < seen.size(); ++i) {
+        SCOPED_TRACE("composition " + std::to_string(i) + " of display " +
+                     std::to_string(seen[i].display));
+        EXPECT_EQ("", seen[i - 1].left.differences(seen[i].found))
+                << "differs from what the display before left";
+        const GLint w = seen[i].display == 0 ? 160 : 90, h = seen[i].display == 0 ? 120 : 75;
+        EXPECT_EQ((std::vector<GLint>{0, 0, w, h}),
+                  std::vector<GLint>(seen[i].found.viewport, seen[i].found.viewport + 4));
+    }
+    // What carries over is not the defaults: the primary's mask function
+    // reaches the external display, the letterbox and the translucent
+    // layer reach the primary.
+    EXPECT_EQ(GL_EQUAL, seen[1].found.stencilFunc);
+    EXPECT_EQ((std::vector<GLint>{0, 0, 60, 75}),
+              std::vector<GLint>(seen[2].found.scissorBox, seen[2].found.scissorBox + 4));
+    EXPECT_EQ(GL_MODULATE, seen[2].found.texEnvMode);
+    EXPECT_GT(1.0f, seen[2].found.colour[3]);
 }
 
 // The compositor process holds a GL context when the compositor goes, so

@@ -1,117 +1,19 @@
 #include <hostgl/Surface.h>
 
+#include <hostgl/Context.h>
+
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+
+#include "Egl.h"
 
 namespace hostgl {
 
-namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "hostgl: %s failed (EGL error 0x%04x)\n", what, eglGetError());
-    std::abort();
-}
-
-// One EGLDisplay for the whole process, initialised with the first surface
-// and kept until exit. Mesa leaks a little on every eglTerminate (and the
-// unloaded driver hides where), so terminating with the last surface would
-// make every GL test fail under LeakSanitizer.
-struct SharedDisplay {
-    std::mutex lock;
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLConfig config = nullptr;      // 8 stencil bits
-    EGLConfig stockConfig = nullptr; // none
-    // Every display's context shares this one's objects, as the platform's
-    // displays share one GL context: a buffer made while composing one
-    // display is valid on the others.
-    EGLContext shareRoot = EGL_NO_CONTEXT;
-};
-
-SharedDisplay& shared()
-{
-    static SharedDisplay* s = new SharedDisplay; // never destroyed: surfaces may outlive statics
-    return *s;
-}
-
-// The first configuration with RGBA8 and exactly stencilBits of stencil.
-EGLConfig chooseConfig(EGLDisplay dpy, int stencilBits)
-{
-    const EGLint attribs[] = {
-            EGL_SURFACE_TYPE,
-            EGL_PBUFFER_BIT,
-            EGL_RENDERABLE_TYPE,
-            EGL_OPENGL_ES_BIT,
-            EGL_RED_SIZE,
-            8,
-            EGL_GREEN_SIZE,
-            8,
-            EGL_BLUE_SIZE,
-            8,
-            EGL_ALPHA_SIZE,
-            8,
-            EGL_STENCIL_SIZE,
-            stencilBits,
-            EGL_NONE,
-    };
-    EGLint count = 0;
-    if (!eglChooseConfig(dpy, attribs, nullptr, 0, &count) || count < 1)
-        fail("eglChooseConfig(RGBA8, pbuffer, ES 1)");
-    std::vector<EGLConfig> configs(static_cast<size_t>(count));
-    if (!eglChooseConfig(dpy, attribs, configs.data(), count, &count))
-        fail("eglChooseConfig(RGBA8, pbuffer, ES 1)");
-    for (EGLint i = 0; i < count; ++i) {
-        EGLint stencil = -1;
-        if (eglGetConfigAttrib(dpy, configs[size_t(i)], EGL_STENCIL_SIZE, &stencil) &&
-            stencil == stencilBits)
-            return configs[size_t(i)];
-    }
-    std::fprintf(stderr, "hostgl: no RGBA8 configuration with %d stencil bits\n", stencilBits);
-    std::abort();
-}
-
-EGLDisplay acquireDisplay(int stencilBits, EGLConfig* config, EGLContext* shareRoot)
-{
-    SharedDisplay& s = shared();
-    std::lock_guard<std::mutex> l(s.lock);
-    if (s.display == EGL_NO_DISPLAY) {
-        auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-                eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (!getPlatformDisplay)
-            fail("eglGetProcAddress(eglGetPlatformDisplayEXT)");
-        s.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (s.display == EGL_NO_DISPLAY)
-            fail("eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA)");
-        if (!eglInitialize(s.display, nullptr, nullptr))
-            fail("eglInitialize");
-        s.config = chooseConfig(s.display, 8);
-    }
-    if (stencilBits == 0 && s.stockConfig == nullptr)
-        s.stockConfig = chooseConfig(s.display, 0);
-    if (s.shareRoot == EGL_NO_CONTEXT) {
-        if (!eglBindAPI(EGL_OPENGL_ES_API))
-            fail("eglBindAPI(EGL_OPENGL_ES_API)");
-        const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-        s.shareRoot = eglCreateContext(s.display, s.config, EGL_NO_CONTEXT, version);
-        if (s.shareRoot == EGL_NO_CONTEXT)
-            fail("eglCreateContext(ES 1, share root)");
-    }
-    *config = stencilBits == 0 ? s.stockConfig : s.config;
-    *shareRoot = s.shareRoot;
-    return s.display;
-}
-
-EGLDisplay display()
-{
-    return shared().display;
-}
-
-} // namespace
+using egl::display;
+using egl::fail;
 
 // Binds a surface for the lifetime of the object and puts the thread's
 // previous binding back afterwards.
@@ -151,6 +53,7 @@ private:
 Surface::Surface(int width, int height, int stencilBits)
     : mWidth(width)
     , mHeight(height)
+    , mStencilBits(stencilBits)
     , mSurface(EGL_NO_SURFACE)
     , mContext(EGL_NO_CONTEXT)
 {
@@ -164,23 +67,18 @@ Surface::Surface(int width, int height, int stencilBits)
     }
     EGLConfig config = nullptr;
     EGLContext shareRoot = EGL_NO_CONTEXT;
-    EGLDisplay dpy = acquireDisplay(stencilBits, &config, &shareRoot);
+    EGLDisplay dpy = egl::acquireDisplay(stencilBits, &config, &shareRoot);
     const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     mSurface = eglCreatePbufferSurface(dpy, config, size);
     if (mSurface == EGL_NO_SURFACE)
         fail("eglCreatePbufferSurface");
-    if (!eglBindAPI(EGL_OPENGL_ES_API))
-        fail("eglBindAPI(EGL_OPENGL_ES_API)");
-    const EGLint version[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
-    mContext = eglCreateContext(dpy, config, shareRoot, version);
-    if (mContext == EGL_NO_CONTEXT)
-        fail("eglCreateContext(ES 1)");
+    mContext = egl::createContext(dpy, config, shareRoot);
 }
 
 Surface::~Surface()
 {
     EGLDisplay dpy = display();
-    if (eglGetCurrentContext() == mContext)
+    if (eglGetCurrentContext() == mContext || eglGetCurrentSurface(EGL_DRAW) == mSurface)
         eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     // Still current on another thread: EGL frees both once it is released there.
     eglDestroyContext(dpy, mContext);
@@ -197,6 +95,11 @@ int Surface::height() const
     return mHeight;
 }
 
+int Surface::stencilBits() const
+{
+    return mStencilBits;
+}
+
 void Surface::makeCurrent()
 {
     if (!eglBindAPI(EGL_OPENGL_ES_API))
@@ -204,9 +107,31 @@ void Surface::makeCurrent()
     if (!eglMakeCurrent(display(), mSurface, mSurface, mContext))
         fail("eglMakeCurrent (is the surface current on another thread?)");
 
-    glViewport(0, 0, mWidth, mHeight);
     glScissor(0, 0, mWidth, mHeight);
     glDisable(GL_DITHER);
+    setViewportAndProjection();
+    glLoadIdentity();
+}
+
+void Surface::makeCurrent(Context& context)
+{
+    if (context.mStencilBits != mStencilBits) {
+        std::fprintf(stderr, "hostgl: a context for %d stencil bits on a surface of %d\n",
+                     context.mStencilBits, mStencilBits);
+        std::abort();
+    }
+    if (eglGetCurrentContext() == context.mContext && eglGetCurrentSurface(EGL_DRAW) == mSurface)
+        return;
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+        fail("eglBindAPI(EGL_OPENGL_ES_API)");
+    if (!eglMakeCurrent(display(), mSurface, mSurface, context.mContext))
+        fail("eglMakeCurrent (is the surface or the context current on another thread?)");
+    setViewportAndProjection();
+}
+
+void Surface::setViewportAndProjection()
+{
+    glViewport(0, 0, mWidth, mHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     // The platform's own (DisplayDevice::setViewportAndProjection), planes
@@ -215,12 +140,11 @@ void Surface::makeCurrent()
     // depend on the side a rasterizer picks.
     glOrthof(0.0f, GLfloat(mWidth), 0.0f, GLfloat(mHeight), 0.0f, 1.0f);
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
 }
 
 void Surface::releaseCurrent()
 {
-    if (eglGetCurrentContext() == mContext)
+    if (eglGetCurrentContext() == mContext || eglGetCurrentSurface(EGL_DRAW) == mSurface)
         eglMakeCurrent(display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 

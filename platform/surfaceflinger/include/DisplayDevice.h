@@ -18,8 +18,9 @@
 #include "Transform.h"
 
 namespace hostgl {
+class Context;
 class Surface;
-}
+} // namespace hostgl
 
 namespace android {
 
@@ -97,7 +98,9 @@ private:
 
     // Composition thread. True when the orientation or viewport changed.
     bool takePendingState();
-    void makeCurrent() const;
+    // The display's surface current with the compositor's context; after
+    // the composition, released again.
+    void makeCurrent(hostgl::Context& context) const;
     void endComposition() const;
 
     const int32_t mId;

@@ -27,6 +27,10 @@
 #include "LayerBase.h"
 #include "MessageQueue.h"
 
+namespace hostgl {
+class Context;
+}
+
 namespace android {
 
 // The display compositor of the host platform. It keeps the layers of its
@@ -93,8 +97,9 @@ public:
     // A display; ids count from 0 in the order of creation, 0 the primary.
     sp<DisplayDevice> addDisplay(uint32_t width, uint32_t height, uint32_t layerStack = 0);
     sp<DisplayDevice> getDisplay(size_t index) const;
-    // Displays added from now on get the stock 4.2.2 EGL configuration,
-    // without stencil bits, instead of the patched one (8 bits).
+    // The stock 4.2.2 EGL configuration, without stencil bits, instead of
+    // the patched one (8 bits), for the displays and the one context: call
+    // it before the first display.
     void useStockEglConfig();
     sp<Client> createConnection();
 
@@ -127,8 +132,10 @@ protected:
     virtual sp<Layer> createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
                                         uint32_t flags, PixelFormat& format);
     // Draws the display's visible layers, each clipped to dirty and to its
-    // visible region turned into screen space; the display's context is
-    // current, the vertex array enabled. Leaves the scissor test disabled.
+    // visible region turned into screen space; the compositor's one context
+    // is current on the display's surface, with the state the last
+    // composition left, the display's viewport and projection and the
+    // vertex array enabled. Leaves the scissor test disabled.
     virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
 
     // Guards the layer map (and, on the host, the compositor's lists).
@@ -138,7 +145,7 @@ protected:
     DefaultKeyedVector<wp<IBinder>, wp<Layer> > mLayerMap GUARDED_BY(mStateLock);
 
     // Host: the compositor process holds a GL context for its whole life:
-    // the first display's is made current here, so that a subclass's
+    // it is made current on the first display here, so that a subclass's
     // destructor can delete its GL objects; the base's destructor releases it.
     virtual void onLastStrongRef(const void* id);
 
@@ -160,7 +167,8 @@ private:
     void rebuildLayerStacks(const std::vector<sp<LayerBase> >& layers,
                             const std::vector<sp<DisplayDevice> >& displays);
     void setUpHWComposer(const std::vector<sp<DisplayDevice> >& displays, bool geometry);
-    void doDisplayComposition(const sp<DisplayDevice>& hw);
+    void initializeGL();
+    void doDisplayComposition(const sp<DisplayDevice>& hw) REQUIRES(mComposeLock);
 
     virtual void binderDied(const wp<IBinder>& who);
     virtual bool threadLoop();
@@ -207,6 +215,10 @@ private:
     // Posted with mFrameLock held, so that a message posted while the thread
     // runs is handled by it or, once it has stopped, by stopCompositionThread.
     MessageQueue mEventQueue;
+
+    // The one GL context of all displays (the platform's mEGLContext), made
+    // with the first composition.
+    hostgl::Context* mEGLContext GUARDED_BY(mComposeLock);
 
     // Taken alone, never with another lock.
     Mutex mTextureLock;

@@ -87,11 +87,13 @@ bool DisplayDevice::takePendingState()
     return changed;
 }
 
-void DisplayDevice::makeCurrent() const
+void DisplayDevice::makeCurrent(hostgl::Context& context) const
 {
-    mSurface->makeCurrent();
+    mSurface->makeCurrent(context);
 }
 
+// Host: released between displays, so that a thread reading this display
+// back never finds it bound elsewhere; the GL state stays in the context.
 void DisplayDevice::endComposition() const
 {
     glFinish();

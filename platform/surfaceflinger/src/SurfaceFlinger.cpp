@@ -9,6 +9,7 @@
 #include <binder/IPCThreadState.h>
 #include <binder/PermissionCache.h>
 #include <GLES/gl.h>
+#include <hostgl/Context.h>
 #include <hostgl/Surface.h>
 
 namespace android {
@@ -90,6 +91,7 @@ SurfaceFlinger::SurfaceFlinger()
     , mPrimaryWidth(0)
     , mPrimaryHeight(0)
     , mReadyToRun(false)
+    , mEGLContext(NULL)
 {
 }
 
@@ -152,6 +154,9 @@ SurfaceFlinger::~SurfaceFlinger()
 {
     if (mDestroyingOn != 0)
         mDestroyingOn->mSurface->releaseCurrent();
+    Mutex::Autolock _l(mComposeLock);
+    delete mEGLContext;
+    mEGLContext = NULL;
 }
 
 void SurfaceFlinger::onLastStrongRef(const void* /*id*/)
@@ -162,10 +167,12 @@ void SurfaceFlinger::onLastStrongRef(const void* /*id*/)
         if (!mDisplays.empty())
             first = mDisplays[0];
     }
-    if (first == 0)
+    // No composition runs any more: nothing else holds the context. Without
+    // a composition there is none, and nothing was made with it.
+    Mutex::Autolock _l(mComposeLock);
+    if (first == 0 || mEGLContext == NULL)
         return;
-    // No composition runs any more: nothing else holds the context.
-    first->mSurface->makeCurrent();
+    first->mSurface->makeCurrent(*mEGLContext);
     mDestroyingOn = first;
 }
 
@@ -527,24 +534,40 @@ void SurfaceFlinger::setUpHWComposer(const std::vector<sp<DisplayDevice>>& displ
     }
 }
 
+// Once, with the context first current, as the platform's readyToRun does.
+void SurfaceFlinger::initializeGL()
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glShadeModel(GL_FLAT);
+    glDisable(GL_DITHER);
+    glDisable(GL_CULL_FACE);
+}
+
 void SurfaceFlinger::doDisplayComposition(const sp<DisplayDevice>& hw)
 {
     Mutex::Autolock _surface(hw->mSurfaceLock);
-    hw->makeCurrent();
+    // One context for every display, made with the first composition (the
+    // platform's readyToRun makes it before the displays): the GL state one
+    // display's composition leaves is what the next one finds.
+    const bool first = mEGLContext == NULL;
+    if (first)
+        mEGLContext = new hostgl::Context(hw->mSurface->stencilBits());
+    hw->makeCurrent(*mEGLContext);
+    if (first)
+        initializeGL();
     {
-        // The displays' contexts share their textures: any one will do.
         Mutex::Autolock _l(mTextureLock);
         if (!mDeadTextures.empty()) {
             glDeleteTextures(GLsizei(mDeadTextures.size()), &mDeadTextures[0]);
             mDeadTextures.clear();
         }
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     // Without partial updates the whole display is redrawn.
     doComposeSurfaces(hw, Region(hw->getBounds()));
-    glDisableClientState(GL_VERTEX_ARRAY);
     hw->endComposition();
 }
 

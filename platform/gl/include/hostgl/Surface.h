@@ -4,13 +4,17 @@
 // A display's GL surface on the host: a Mesa EGL surfaceless pbuffer with
 // RGBA8 colour and an 8-bit stencil buffer (the configuration a vendor's
 // patch asks for) or none (the platform's stock configuration), and an
-// OpenGL ES 1.1 context. All surfaces of a process share one EGLDisplay and
-// their contexts share one object space.
+// OpenGL ES 1.1 context of its own. All surfaces of a process share one
+// EGLDisplay, and all contexts one object space. The compositor draws its
+// displays with one Context made current on each surface in turn; a
+// surface's own context serves those who use it alone and reads it back.
 
 #include <cstdint>
 #include <vector>
 
 namespace hostgl {
+
+class Context;
 
 class Surface {
 public:
@@ -22,10 +26,12 @@ public:
 
     int width() const;
     int height() const;
+    int stencilBits() const;
 
-    // Makes the context current on the calling thread and sets the
-    // compositor's projection: one unit per pixel over (0,0)..(width,height),
-    // origin at the bottom-left, viewport the whole surface.
+    // Makes the surface's own context current on the calling thread and
+    // sets the compositor's projection: one unit per pixel over
+    // (0,0)..(width,height), origin at the bottom-left, viewport the whole
+    // surface.
     //
     // State it sets every time: viewport and scissor box = whole surface,
     // GL_PROJECTION = the platform's glOrthof(0, width, 0, height, 0, 1),
@@ -35,6 +41,15 @@ public:
     // A context can be current on one thread at a time: call releaseCurrent
     // on the old thread before using the surface on another.
     void makeCurrent();
+    // Makes the surface current with context, as the platform's display
+    // does (DisplayDevice::makeCurrent): when it was not current with it
+    // already, sets the viewport and the projection above and leaves
+    // GL_MODELVIEW the matrix mode; everything else is the context's, as
+    // the last surface's user left it. The context must be for this
+    // surface's stencil bits (aborts otherwise).
+    void makeCurrent(Context& context);
+    // Releases the calling thread's binding if it is to this surface or to
+    // the surface's own context.
     void releaseCurrent();
 
     // The colour buffer as 0xAABBGGRR words (glReadPixels RGBA bytes),
@@ -47,8 +62,11 @@ public:
 private:
     class ScopedCurrent;
 
+    void setViewportAndProjection();
+
     int mWidth;
     int mHeight;
+    int mStencilBits;
     // EGLSurface and EGLContext; kept opaque so that users of this header
     // do not pull in the EGL headers.
     void* mSurface;

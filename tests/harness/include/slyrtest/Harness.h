@@ -61,6 +61,9 @@ public:
     Harness();
     // /system/etc/slyr.cfg holds configText.
     explicit Harness(const std::string& configText);
+    // The same with a compositor of the test's own class (one that watches
+    // the platform's hooks, say), made by make once the device is ready.
+    Harness(const std::string& configText, android::sp<android::SLyrSurfaceFlinger> (*make)());
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -70,7 +73,9 @@ public:
 
     // The first display; a 480 x 800 one is added on first use.
     android::sp<android::DisplayDevice> display();
-    android::sp<android::DisplayDevice> addDisplay(uint32_t width = 480, uint32_t height = 800);
+    // Display 0 is the primary, the panel's; the others are external.
+    android::sp<android::DisplayDevice> addDisplay(uint32_t width = 480, uint32_t height = 800,
+                                                   uint32_t layerStack = 0);
     // 0, 4, 3 or 7; the next composition runs with it.
     [[nodiscard]] ::testing::AssertionResult setOrientation(uint32_t code, size_t display = 0);
 
@@ -128,7 +133,8 @@ public:
     bool releaseCompositor();
 
 private:
-    void start(const std::optional<std::string>& configText);
+    void start(const std::optional<std::string>& configText,
+               android::sp<android::SLyrSurfaceFlinger> (*make)() = nullptr);
     TestSurface make(uint32_t w, uint32_t h, android::PixelFormat format, uint32_t flags);
 
     hostdevice::ScopedRoot mRoot;
