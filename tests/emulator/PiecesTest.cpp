@@ -52,6 +52,7 @@ TEST(Options, RejectsBadInputWithAMessage)
             {{"--config", "--out", "x"}, "--config needs a file name; got the option --out"},
             {{"--input", "--size", "4x4"}, "--input needs a file name; got the option --size"},
             {{"--out", "--timings"}, "--out needs a folder name; got the option --timings"},
+            {{"--test-card", ""}, "needs a file name"},
             {{"--frobnicate"}, "unknown option"},
     };
     for (const BadArgs& c : cases) {
@@ -66,9 +67,10 @@ TEST(Options, TakesEveryOption)
 {
     Options options;
     std::string error;
-    ASSERT_TRUE(parseOptions({"--config", "a.cfg", "--input", "b.png", "--size", "320x240",
-                              "--rotation", "270", "--out", "pics", "--timings"},
-                             &options, &error))
+    ASSERT_TRUE(parseOptions(
+            {"--config", "a.cfg", "--input", "b.png", "--size", "320x240", "--rotation", "270",
+             "--out", "pics", "--timings", "--test-card", "card.png"},
+            &options, &error))
             << error;
     EXPECT_EQ(options.config, "a.cfg");
     EXPECT_EQ(options.input, "b.png");
@@ -77,6 +79,7 @@ TEST(Options, TakesEveryOption)
     EXPECT_EQ(options.rotation, 270);
     EXPECT_EQ(options.out, "pics");
     EXPECT_TRUE(options.timings);
+    EXPECT_EQ(options.testCard, "card.png");
 
     Options defaults;
     ASSERT_TRUE(parseOptions({}, &defaults, &error));

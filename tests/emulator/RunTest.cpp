@@ -255,6 +255,22 @@ TEST_F(EmulatorRun, ColumnTypeAndAGivenPicture)
             << r.output;
 }
 
+// The card an integrator shows on the phone: the very picture the emulated
+// application draws, at the size asked, and nothing else is run.
+TEST_F(EmulatorRun, WritesTheTestCardAlone)
+{
+    const std::string card = (mDir / "card.png").string();
+    const Result r = run("--test-card " + card + " --size 90x60 --out " + out());
+    ASSERT_EQ(0, r.status) << r.output;
+    EXPECT_NE(r.output.find("wrote " + card + ": the test card, 90 x 60"), std::string::npos)
+            << r.output;
+    Picture p;
+    std::string error;
+    ASSERT_TRUE(readPng(card, &p, &error)) << error;
+    EXPECT_EQ(makeTestCard(90, 60).pixels, p.pixels);
+    EXPECT_FALSE(fs::exists(out())) << "a scenario ran";
+}
+
 struct BadRun {
     const char* args;
     int status;
@@ -288,6 +304,7 @@ TEST_F(EmulatorRun, BadInputGetsAMessageAndAnExitStatus)
             {"--config /nonexistent/slyr.cfg", 1, "cannot read the configuration"},
             {"--size 480by800", 2, "--size wants WxH"},
             {"--rotation 45", 2, "--rotation wants 0, 90, 180 or 270"},
+            {"--test-card /nonexistent/card.png", 1, "/nonexistent/card.png"},
             {"--bogus", 2, "unknown option"},
     };
     for (const BadRun& c : cases) {

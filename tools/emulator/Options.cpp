@@ -23,6 +23,9 @@ const char* usage()
                "                    default: the scenario's own, OrienT=90, OrienB=270,\n"
                "                    RowType=true (columns: OrienT=0, OrienB=180, RowType=false)\n"
                "  --input FILE.png  side-by-side picture to show instead of the test card\n"
+               "  --test-card FILE.png  write the test card at --size (the application's\n"
+               "                    window, e.g. 800x480 for a 480x800 phone held sideways)\n"
+               "                    and stop: to show on a phone and photograph\n"
                "  --size WxH        display size in pixels, 1 to 4096 a side (default 480x800)\n"
                "  --rotation DEG    one orientation (0, 90, 180 or 270) instead of the turns\n"
                "  --out DIR         where the pictures go (default out/). A run first removes\n"
@@ -98,7 +101,7 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
         }
         const bool takesValue = arg == "--config" || arg == "--input" || arg == "--size" ||
                                 arg == "--rotation" || arg == "--out" || arg == "--panel" ||
-                                arg == "--scenario";
+                                arg == "--scenario" || arg == "--test-card";
         if (!takesValue) {
             *error = "unknown option '" + arg + "' (see --help)";
             return false;
@@ -110,7 +113,7 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
         const std::string& value = args[++i];
         // "--config --out X" is a forgotten file name, not a file named "--out".
         const bool option = value.compare(0, 2, "--") == 0;
-        if (arg == "--config" || arg == "--input") {
+        if (arg == "--config" || arg == "--input" || arg == "--test-card") {
             if (value.empty() || option) {
                 *error = arg + " needs a file name" +
                          (option ? "; got the option " + value +
@@ -120,8 +123,12 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
                                  : "");
                 return false;
             }
-            (arg == "--config" ? options->config : options->input) = value;
-            (arg == "--config" ? options->configGiven : options->inputGiven) = true;
+            if (arg == "--test-card") {
+                options->testCard = value;
+            } else {
+                (arg == "--config" ? options->config : options->input) = value;
+                (arg == "--config" ? options->configGiven : options->inputGiven) = true;
+            }
         } else if (arg == "--panel") {
             if (!parsePanel(value, &options->panel, error))
                 return false;

@@ -15,6 +15,7 @@ struct Options {
     int height = 800;
     int rotation = -1; // -1: the tour through 0, 90, 180 and 270
     std::string out = "out";
+    std::string testCard;          // non-empty: only write the test card there
     std::string scenario = "tour"; // a scenario's name or "all"
     PanelModel panel;
     bool panelGiven = false;

@@ -3,6 +3,8 @@
 #include "Advisor.h"
 #include "Emulator.h"
 #include "Options.h"
+#include "Picture.h"
+#include "TestCard.h"
 
 #include <cstdio>
 #include <string>
@@ -19,6 +21,18 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         std::fputs(slyremu::usage(), stdout);
+        return 0;
+    }
+    if (!options.testCard.empty()) {
+        if (!slyremu::writePng(options.testCard,
+                               slyremu::makeTestCard(options.width, options.height), &error)) {
+            std::fprintf(stderr, "slyr-emulator: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf(
+                "wrote %s: the test card, %d x %d, side by side: left view \"L\" on red, "
+                "right view \"R\" on blue\n",
+                options.testCard.c_str(), options.width, options.height);
         return 0;
     }
     if (options.suggestConfig)
