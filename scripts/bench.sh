@@ -2,9 +2,13 @@
 # bench.sh: builds the benchmarks in an optimised tree of their own
 # (build/bench, kept warm between runs) and runs every one of them, with
 # the repetitions of what a ratio compares in random interleaving, then
-# prints one table: each row a figure measured in this run (the median of
-# its repetitions and, beside it, their interquartile range), its goal and
-# whether it is met, and last the number of goals met. The goals are those
+# prints one table: each row a figure measured in this run, the calling
+# thread's instructions (counted under valgrind's callgrind, in a second run
+# of the program) beside the figure of the native run (the median of its
+# repetitions, wall time for code on one thread, and their interquartile
+# range), each ratio made within its own run; its goal, judged on the
+# instructions where the goal says "instr", and whether it is met; last the
+# number of goals met. The goals are those
 # the programs declare (--list-goals) before anything runs: a program that
 # crashes, fails or is skipped keeps its goals in the count, as not met.
 # SLYR_BENCH_REPETITIONS (default 7), SLYR_BENCH_MIN_TIME (seconds per
@@ -55,9 +59,13 @@ for b in layer mask registry bridge; do
   # nanoseconds move most on a shared machine: three times the repetitions.
   r=$reps
   case $b in registry | bridge) r=$((reps * 3)) ;; esac
-  echo "bench: running ${b}_bench, $r repetitions (output in $logs/$b.txt)"
+  # Instructions where a program counts them: code on one thread. A
+  # frame's work is mostly Mesa's drawing threads.
+  counted=()
+  case $b in registry | bridge) counted=(--instructions) ;; esac
+  echo "bench: running ${b}_bench, $r repetitions${counted:+ and once under callgrind} (output in $logs/$b.txt)"
   status=0
-  "$dir/bench/$b/${b}_bench" --benchmark_repetitions="$r" "${flags[@]}" >"$logs/$b.txt" 2>&1 || status=$?
+  "$dir/bench/$b/${b}_bench" "${counted[@]}" --benchmark_repetitions="$r" "${flags[@]}" >"$logs/$b.txt" 2>&1 || status=$?
   bash "$support/records.sh" "${b}_bench" "$logs/$b.goals" "$logs/$b.txt" "$status" >>"$records"
 done
 # The emulator's whole run and its parts, from its own --timings lines:
@@ -71,9 +79,9 @@ quartiles() {
 emulatorRow() {
   local name=$1 figure
   if figure=$(quartiles); then
-    printf 'row\temulator\t%s\t%s\t-\t-\n' "$name" "$figure" >>"$records"
+    printf 'row\temulator\t%s\t-\t%s\t-\t-\n' "$name" "$figure" >>"$records"
   else
-    printf 'row\temulator\t%s\tn/a (no timing line)\t-\t-\t-\n' "$name" >>"$records"
+    printf 'row\temulator\t%s\t-\tn/a (no timing line)\t-\t-\t-\n' "$name" >>"$records"
   fi
 }
 if [[ $programs == *" emulator "* ]]; then
@@ -97,12 +105,17 @@ echo "Benchmarks on $(nproc) cores, $reps repetitions ($((reps * 3)) for registr
      "medians and interquartile ranges ($(( $(date +%s) - start )) s with the build)"
 awk -f "$support/table.awk" "$records" >"$logs/table.txt"
 cat <<'NOTE'
-Beside each median, the interquartile range of its repetitions (of each
-repetition's ratio for a ratio); "goal within spread": a quarter or more
-of the repetitions fall on the other side of the goal than the median.
-Frame ratios are of the process's CPU time (all of Mesa's threads), the
-setLyrPanel and Open3D ratios of the calling thread's CPU time: neither
-counts waiting for a core on a busy machine.
+"instructions": the calling thread's instructions under callgrind, per
+call the difference of two loop lengths, or their ratio; the figure of
+record for code on one thread, which a loaded machine cannot move, and
+what a goal marked "instr" is judged on. "native run": the median of the
+repetitions run natively, with the interquartile range of its repetitions
+(of each repetition's ratio for a ratio); "goal within spread": a quarter
+or more of the repetitions fall on the other side of the goal than the
+median. The setLyrPanel, 8888 and Open3D rows' native figures are wall
+time; the frame ratios are of the process's CPU time (all of Mesa's
+threads), which does not count waiting for a core on a busy machine, and
+have no instruction count (most of a frame is drawn on Mesa's threads).
 Figures marked [llvmpipe] depend on Mesa drawing on the CPU: the cost of
 lines, stencil-tested views and clears is fragment work there and would
 differ on a phone's GPU. Counts (mask rebuilds, texture uploads,

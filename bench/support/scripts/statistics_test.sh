@@ -12,7 +12,7 @@ fi
 out=$(unshare -Urm sh -c 'mount -t tmpfs none /proc && exec "$0" --benchmark_min_time=0 "$1"' \
   "$prog" '--benchmark_filter=(BM_SetLyrPanelUnchanged|BM_ScanFloor)/layers:1$' 2>&1)
 row=$(printf '%s\n' "$out" | grep -P '^row\t  setLyrPanel system calls per call, N=1\t' || true)
-expected=$(printf 'row\t  setLyrPanel system calls per call, N=1\tn/a (cannot open /proc/thread-self/io)\t-\t= 0.00\tno')
+expected=$(printf 'row\t  setLyrPanel system calls per call, N=1\t-\tn/a (cannot open /proc/thread-self/io)\t-\t= 0.00\tno')
 if [ "$row" != "$expected" ]; then
   printf 'FAIL: the row is\n%s\nwanted\n%s\n' "$row" "$expected"
   printf '%s\n' "$out"

@@ -20,11 +20,11 @@ double quantile(std::vector<double> v, double q)
     return v[below] + (at - double(below)) * (v[below + 1] - v[below]);
 }
 
-void print(const std::string& name, const std::string& value, const std::string& spread,
-           const std::string& goal, const std::string& met)
+void print(const std::string& name, const std::string& instructions, const std::string& value,
+           const std::string& spread, const std::string& goal, const std::string& met)
 {
-    std::printf("row\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), value.c_str(), spread.c_str(),
-                goal.c_str(), met.c_str());
+    std::printf("row\t%s\t%s\t%s\t%s\t%s\t%s\n", name.c_str(), instructions.c_str(), value.c_str(),
+                spread.c_str(), goal.c_str(), met.c_str());
     std::fflush(stdout);
 }
 
@@ -33,6 +33,13 @@ std::string format(const char* f, double value)
     char text[64];
     std::snprintf(text, sizeof text, f, value);
     return text;
+}
+
+std::string valueText(const Figure& figure, const char* f)
+{
+    if (!figure.asked)
+        return "-";
+    return figure.measured ? format(f, figure.value) : "n/a (" + figure.why + ")";
 }
 
 std::string spreadText(const Figure& figure, const char* f)
@@ -55,8 +62,6 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-            continue;
         // "BM_Name/arg:1/arg:2/threads:N", without min time, repetitions or
         // real_time. A threaded run's iterations are those of all threads
         // and its times those of one: its seconds are per call of any thread.
@@ -65,6 +70,10 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs)
             name += "/" + run.run_name.args;
         if (!run.run_name.threads.empty() && run.threads > 1)
             name += "/" + run.run_name.threads;
+        if (run.error_occurred)
+            mErrors[name] = run.error_message;
+        if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+            continue;
         mSeconds[name].push_back(run.real_accumulated_time / double(run.iterations));
         mCpuSeconds[name].push_back(run.cpu_accumulated_time / double(run.iterations));
         for (const auto& c : run.counters)
@@ -97,10 +106,31 @@ std::string MedianReporter::label(const std::string& name) const
     return found == mLabels.end() ? std::string() : found->second;
 }
 
+std::string MedianReporter::failure(const std::string& name, const std::string& otherwise) const
+{
+    const auto found = mErrors.find(name);
+    return found == mErrors.end() || found->second.empty() ? otherwise : found->second;
+}
+
 Figure Figure::missing(const std::string& why)
 {
     Figure f;
     f.why = why;
+    return f;
+}
+
+Figure Figure::notAsked()
+{
+    Figure f;
+    f.asked = false;
+    return f;
+}
+
+Figure Figure::exactly(double value)
+{
+    Figure f;
+    f.measured = true;
+    f.value = value;
     return f;
 }
 
@@ -156,14 +186,14 @@ Figure Figure::scaled(double scale) const
     return f;
 }
 
-void Table::atMost(const std::string& name, double goal, const char* format)
+void Table::atMost(const std::string& name, double goal, const char* format, Basis basis)
 {
-    mGoals.push_back(Goal{name, true, goal, format, false});
+    mGoals.push_back(Goal{name, true, goal, format, basis, false});
 }
 
-void Table::equals(const std::string& name, double goal, const char* format)
+void Table::equals(const std::string& name, double goal, const char* format, Basis basis)
 {
-    mGoals.push_back(Goal{name, false, goal, format, false});
+    mGoals.push_back(Goal{name, false, goal, format, basis, false});
 }
 
 Table::Goal* Table::find(const std::string& name)
@@ -176,10 +206,11 @@ Table::Goal* Table::find(const std::string& name)
 
 std::string Table::goalText(const Goal& g) const
 {
-    return (g.atMost ? "<= " : "= ") + format(g.format, g.goal);
+    return (g.atMost ? "<= " : "= ") + format(g.format, g.goal) +
+           (g.basis == kInstructions ? " instr" : "");
 }
 
-void Table::goal(const std::string& name, const Figure& figure)
+void Table::goal(const std::string& name, const Figure& instructions, const Figure& native)
 {
     Goal* const g = find(name);
     if (g == nullptr || g->reported) {
@@ -189,24 +220,29 @@ void Table::goal(const std::string& name, const Figure& figure)
         return;
     }
     g->reported = true;
-    if (!figure.measured) {
-        print(name, "n/a (" + figure.why + ")", "-", goalText(*g), "no");
-        return;
+    const Figure& judged = g->basis == kInstructions ? instructions : native;
+    std::string met;
+    if (!judged.asked) {
+        met = "- (not counted in this run)";
+    } else if (!judged.measured) {
+        met = "no";
+    } else {
+        const bool yes = g->atMost ? judged.value <= g->goal : judged.value == g->goal;
+        // The median meets the goal or not, but some repetitions said otherwise.
+        const bool unsure = judged.hasSpread && judged.low <= g->goal && g->goal <= judged.high &&
+                            judged.low < judged.high;
+        met = std::string(yes ? "yes" : "no") + (unsure ? " (goal within spread)" : "");
     }
-    const bool met = g->atMost ? figure.value <= g->goal : figure.value == g->goal;
-    // The median meets the goal or not, but some repetitions said otherwise.
-    const bool unsure = figure.hasSpread && figure.low <= g->goal && g->goal <= figure.high &&
-                        figure.low < figure.high;
-    print(name, format(g->format, figure.value), spreadText(figure, g->format), goalText(*g),
-          std::string(met ? "yes" : "no") + (unsure ? " (goal within spread)" : ""));
+    if (met.compare(0, 2, "no") == 0)
+        mUnmet = true;
+    print(name, valueText(instructions, g->format), valueText(native, g->format),
+          spreadText(native, g->format), goalText(*g), met);
 }
 
-void Table::value(const std::string& name, const Figure& figure, const char* f)
+void Table::value(const std::string& name, const Figure& instructions, const Figure& native,
+                  const char* f)
 {
-    if (!figure.measured)
-        print(name, "n/a (" + figure.why + ")", "-", "-", "-");
-    else
-        print(name, format(f, figure.value), spreadText(figure, f), "-", "-");
+    print(name, valueText(instructions, f), valueText(native, f), spreadText(native, f), "-", "-");
 }
 
 bool Table::listGoals(int argc, char** argv) const
@@ -222,12 +258,17 @@ bool Table::listGoals(int argc, char** argv) const
     return true;
 }
 
-int Table::finish()
+int Table::finish(bool requireGoals)
 {
-    for (const Goal& g : mGoals)
-        if (!g.reported)
-            print(g.name, "n/a (not reported: its benchmarks did not run)", "-", goalText(g), "no");
-    return mWrong ? 1 : 0;
+    for (const Goal& g : mGoals) {
+        if (g.reported)
+            continue;
+        const std::string missing = "n/a (not reported: its benchmarks did not run)";
+        print(g.name, g.basis == kInstructions ? missing : "-", g.basis == kNative ? missing : "-",
+              "-", goalText(g), "no");
+        mUnmet = true;
+    }
+    return mWrong || (requireGoals && mUnmet) ? 1 : 0;
 }
 
 bool runAll(int* argc, char** argv, MedianReporter* reporter)
@@ -238,6 +279,21 @@ bool runAll(int* argc, char** argv, MedianReporter* reporter)
     benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
     return true;
+}
+
+bool takeFlag(int* argc, char** argv, const char* flag)
+{
+    bool found = false;
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0)
+            found = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    *argc = kept;
+    argv[kept] = nullptr;
+    return found;
 }
 
 } // namespace slyrbench

@@ -8,13 +8,19 @@
 // that the repetitions of the benchmarks a ratio compares alternate in
 // random order and a slow moment of the machine hits both sides alike.
 //
+// A row has two figures: the calling thread's instructions, counted under
+// callgrind (slyrbench/Instructions.h), and the figure of the native run
+// (wall time, a count, a CPU-time ratio), each ratio made within its own
+// run. A goal is judged on one of them, said when it is declared.
+//
 // A program declares its goal rows before it runs anything (a Table), and
 // prints them with --list-goals alone: "goal<TAB>name<TAB>goal". A run
-// prints one line per row: "row<TAB>name<TAB>value<TAB>spread<TAB>goal<TAB>met",
-// met being "yes", "no" or "-" for a figure without a goal, and a goal that
-// was declared but never reported as "no". scripts/bench.sh counts the
-// declared goals, so a program that crashes or is skipped keeps its goals
-// in the count, as "no".
+// prints one line per row:
+// "row<TAB>name<TAB>instructions<TAB>native<TAB>spread<TAB>goal<TAB>met",
+// a figure not asked for as "-", met being "yes", "no" or "-" for a row
+// without a goal, and a goal that was declared but never reported as "no".
+// scripts/bench.sh counts the declared goals, so a program that crashes or
+// is skipped keeps its goals in the count, as "no".
 
 #include <benchmark/benchmark.h>
 
@@ -46,17 +52,25 @@ public:
     const std::vector<double>* counter(const std::string& name, const std::string& counter) const;
     // The label a benchmark set (SetLabel), e.g. why it left a counter out.
     std::string label(const std::string& name) const;
+    // Why the named benchmark has no figure: the error it stopped with
+    // (SkipWithError, e.g. a scene that is not what its row says), or
+    // otherwise.
+    std::string failure(const std::string& name, const std::string& otherwise) const;
 
 private:
     std::map<std::string, std::vector<double>> mSeconds;
     std::map<std::string, std::vector<double>> mCpuSeconds;
     std::map<std::string, std::map<std::string, std::vector<double>>> mCounters;
     std::map<std::string, std::string> mLabels;
+    std::map<std::string, std::string> mErrors;
 };
 
 // A figure of the run: the median, and the interquartile range over the
 // repetitions when it has one; or the reason it could not be measured.
 struct Figure {
+    // False for a figure nobody asked for this run: printed "-", and a goal
+    // on it is not judged.
+    bool asked = true;
     bool measured = false;
     double value = 0;
     bool hasSpread = false;
@@ -64,6 +78,9 @@ struct Figure {
     std::string why;
 
     static Figure missing(const std::string& why);
+    static Figure notAsked();
+    // One exact value (an instruction count): no spread.
+    static Figure exactly(double value);
     // The median of the samples, with their spread or without (a count).
     static Figure of(const std::vector<double>* samples, const std::string& whyMissing,
                      bool spread = true);
@@ -81,23 +98,41 @@ struct Figure {
     Figure scaled(double scale) const;
 };
 
+// What a goal is judged on.
+enum Basis {
+    kNative,
+    kInstructions
+};
+
 class Table {
 public:
     // Goal rows, declared before anything runs: value <= goal, value == goal.
-    void atMost(const std::string& name, double goal, const char* format = "%.2f");
-    void equals(const std::string& name, double goal, const char* format = "%.2f");
+    void atMost(const std::string& name, double goal, const char* format = "%.2f",
+                Basis basis = kNative);
+    void equals(const std::string& name, double goal, const char* format = "%.2f",
+                Basis basis = kNative);
 
-    // A row with its declared goal; a figure without a goal. A missing
-    // figure prints "n/a (why)" and fails its goal.
-    void goal(const std::string& name, const Figure& figure);
-    void value(const std::string& name, const Figure& figure, const char* format = "%.2f");
+    // A row with its declared goal; a row without a goal. A missing figure
+    // prints "n/a (why)", and fails its goal when the goal is judged on it.
+    void goal(const std::string& name, const Figure& instructions, const Figure& native);
+    void goal(const std::string& name, const Figure& native)
+    {
+        goal(name, Figure::notAsked(), native);
+    }
+    void value(const std::string& name, const Figure& instructions, const Figure& native,
+               const char* format = "%.2f");
+    void value(const std::string& name, const Figure& native, const char* format = "%.2f")
+    {
+        value(name, Figure::notAsked(), native, format);
+    }
 
     // --list-goals: prints the declared goals and answers true, to end the
     // program before it starts anything.
     bool listGoals(int argc, char** argv) const;
     // Every declared goal not reported is printed as failed; the exit status:
-    // 1 when a goal row was reported without being declared or twice.
-    int finish();
+    // 1 when a goal row was reported without being declared or twice, or,
+    // with requireGoals, when a goal judged in this run was not met.
+    int finish(bool requireGoals = false);
 
 private:
     struct Goal {
@@ -105,6 +140,7 @@ private:
         bool atMost;
         double goal;
         const char* format;
+        Basis basis;
         bool reported;
     };
     Goal* find(const std::string& name);
@@ -112,11 +148,16 @@ private:
 
     std::vector<Goal> mGoals;
     bool mWrong = false;
+    bool mUnmet = false;
 };
 
 // Initialise, run with the reporter, shut down; false when the arguments
 // are wrong. The caller prints its rows from the reporter afterwards.
 bool runAll(int* argc, char** argv, MedianReporter* reporter);
+
+// Takes the flag (e.g. "--instructions") out of the arguments; whether it
+// was there.
+bool takeFlag(int* argc, char** argv, const char* flag);
 
 } // namespace slyrbench
 
