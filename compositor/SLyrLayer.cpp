@@ -62,14 +62,6 @@ SLyrLayer::~SLyrLayer()
         SLyrLayer::setLyrConfig(0, 0, 0);
 }
 
-SLyrLayer* SLyrLayer::asStereoLayer(LayerBase* layer)
-{
-    // Only this class answers with kTypeId itself, so the address tells.
-    if (layer == NULL || layer->getTypeId() != kTypeId)
-        return NULL;
-    return static_cast<SLyrLayer*>(layer);
-}
-
 const char* SLyrLayer::getTypeId() const
 {
     return kTypeId;

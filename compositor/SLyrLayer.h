@@ -34,7 +34,13 @@ public:
     SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client);
 
     // The stereo layer behind a platform layer; null for any other layer.
-    static SLyrLayer* asStereoLayer(LayerBase* layer);
+    // Only this class answers with kTypeId itself, so the address tells.
+    static SLyrLayer* asStereoLayer(LayerBase* layer)
+    {
+        if (layer == NULL || layer->getTypeId() != kTypeId)
+            return NULL;
+        return static_cast<SLyrLayer*>(layer);
+    }
     static SLyrLayer* asStereoLayer(const sp<LayerBase>& layer)
     {
         return asStereoLayer(layer.get());

@@ -1,7 +1,5 @@
 #include "SLyrScanRefs.h"
 
-#include <new>
-
 #include "LayerBase.h"
 
 namespace android {
@@ -33,65 +31,50 @@ struct SLyrScanRefs::Spare::Store {
 
 SLyrScanRefs::Spare::Spare()
     : mStore(NULL)
+    , mLent(0)
 {
 }
 
 SLyrScanRefs::Spare::~Spare()
 {
-    Store::destroy(exchange(NULL));
+    // The compositor goes with its last reference: no scan is running.
+    Store::destroy(mStore);
 }
 
-SLyrScanRefs::Spare::Store* SLyrScanRefs::Spare::exchange(Store* store)
+bool SLyrScanRefs::reserveHeap_l(size_t n)
 {
-    Mutex::Autolock _l(mLock);
-    Store* const old = mStore;
-    mStore = store;
-    return old;
-}
-
-SLyrScanRefs::SLyrScanRefs(Spare& spare)
-    : mSpare(spare)
-    , mSlots(reinterpret_cast<sp<LayerBase>*>(mStack))
-    , mCapacity(kOnStack)
-    , mCount(0)
-    , mHeap(NULL)
-{
-}
-
-SLyrScanRefs::~SLyrScanRefs()
-{
-    for (size_t i = 0; i < mCount; ++i)
-        mSlots[i].~sp<LayerBase>();
-    if (mHeap != NULL)
-        Spare::Store::destroy(mSpare.exchange(mHeap));
-}
-
-bool SLyrScanRefs::reserve(size_t n)
-{
-    if (n <= mCapacity)
-        return true;
-    Spare::Store* store = mSpare.exchange(NULL);
-    if (store != NULL && store->capacity < n) {
-        Spare::Store::destroy(store);
-        store = NULL;
+    const size_t capacity = (n + kOnStack - 1) / kOnStack * kOnStack;
+    Spare::Store* store;
+    if (android_atomic_acquire_load(&mSpare.mLent) == 0) {
+        // Nobody holds the room: it may be replaced.
+        if (mSpare.mStore == NULL || mSpare.mStore->capacity < n) {
+            Spare::Store::destroy(mSpare.mStore);
+            mSpare.mStore = Spare::Store::create(capacity);
+        }
+        store = mSpare.mStore;
+        if (store == NULL)
+            return false;
+        android_atomic_release_store(1, &mSpare.mLent);
+        mLent = true;
+    } else {
+        // A scan on another thread still drops its references after the
+        // lock: room of this scan's own, given back to the heap.
+        store = Spare::Store::create(capacity);
+        if (store == NULL)
+            return false;
     }
-    if (store == NULL)
-        store = Spare::Store::create((n + kOnStack - 1) / kOnStack * kOnStack);
-    if (store == NULL)
-        return false;
     mHeap = store;
     mSlots = store->slots();
     mCapacity = store->capacity;
     return true;
 }
 
-LayerBase* SLyrScanRefs::promote(const wp<LayerBase>& entry)
+void SLyrScanRefs::giveBack()
 {
-    sp<LayerBase>* const slot = new (&mSlots[mCount]) sp<LayerBase>(entry.promote());
-    if (*slot == 0)
-        return NULL; // a null slot holds nothing and is simply reused
-    ++mCount;
-    return slot->get();
+    if (mLent)
+        android_atomic_release_store(0, &mSpare.mLent);
+    else
+        Spare::Store::destroy(mHeap);
 }
 
 } // namespace android

@@ -155,7 +155,7 @@ bool SLyrSurfaceFlinger::reserveEntry_l(const wp<IBinder>& key)
 bool SLyrSurfaceFlinger::reserveScan_l(SLyrScanRefs& refs, const char* caller) const
 {
     const size_t n = stereoState_l().mStereoLayers.size();
-    if (refs.reserve(n)) {
+    if (refs.reserve_l(n)) {
         mScanShort = false;
         return true;
     }

@@ -174,7 +174,7 @@ TEST(OutOfMemoryTest, AddS3DLayerWithoutRoomAddsNothingAndSaysSo)
     EXPECT_TRUE(registered(h, surfaces[4]));
 }
 
-// Beyond the scan's 16 references on the stack a scan needs heap room, once
+// Beyond the scan's 64 references on the stack a scan needs heap room, once
 // per compositor. Without it the scan gives up: setLyrPanel leaves the
 // panel as it is and says so once, isS3DLayerVisible_l answers false; the
 // next scan with memory does what was left undone. The process goes on.
@@ -183,11 +183,12 @@ TEST(OutOfMemoryTest, ScanWithoutRoomLeavesThePanelAndSaysSo)
     Harness h;
     std::vector<TestSurface> surfaces;
     hostdevice::setPanelPresent(false);
-    for (int i = 0; i < 17; ++i) {
+    const int onStack = 64;
+    for (int i = 0; i <= onStack; ++i) {
         surfaces.push_back(h.createSurface(16, 16));
         ASSERT_TRUE(Harness::fill(surfaces.back(), 0xFF0000FFu)); // drawn into: visible
         Harness::place(surfaces.back(), (i % 10) * 20, (i / 10) * 20, 16, 16);
-        if (i < 16) {
+        if (i < onStack) {
             ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
         }
     }
@@ -214,7 +215,7 @@ TEST(OutOfMemoryTest, ScanWithoutRoomLeavesThePanelAndSaysSo)
     for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
         lines.push_back(e.text);
     EXPECT_EQ(
-            std::vector<std::string>{"[HALVORIX] setLyrPanel: no memory to scan 17 stereo layers"},
+            std::vector<std::string>{"[HALVORIX] setLyrPanel: no memory to scan 65 stereo layers"},
             lines);
 
     h.flinger()->setLyrPanel();

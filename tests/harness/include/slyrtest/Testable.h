@@ -70,6 +70,17 @@ class TestableSLyrLayer {
 public:
     // The compositor the layer draws with and updates the panel through.
     static SLyrSurfaceFlinger* flinger(const SLyrLayer& layer) { return layer.mSLyrFlinger; }
+
+    // What the registry's scans and the control transaction read and write,
+    // for a benchmark floor that does the same work through the platform's
+    // own calls (android_atomic_*, Rect) and none of the library's.
+    static const char* typeId() { return SLyrLayer::kTypeId; }
+    static volatile int32_t* stereoOn(SLyrLayer& layer) { return &layer.mStereoOn; }
+    static volatile int32_t* stereoType(SLyrLayer& layer) { return &layer.mStereoType; }
+    static volatile int32_t* stereoSwap(SLyrLayer& layer) { return &layer.mStereoSwap; }
+    static volatile int32_t* stickyPanel(SLyrLayer& layer) { return &layer.mStickyPanel; }
+    // Guarded by the compositor's stereo lock.
+    static const Rect& publishedBounds(const SLyrLayer& layer) { return layer.mVisibleBounds; }
 };
 
 } // namespace android
