@@ -33,27 +33,8 @@ done
 rm -f "$module_dir/Android.mk"
 cp "$mk" "$module_dir/Android.mk"
 
-# Where a 4.2.2 tree keeps what each host header stands for.
 status=0
-# The compositor's own headers (the top of the host's surfaceflinger
-# includes) sit in its source folder.
-for entry in "$platform"/*/include/*; do
-  name=$(basename "$entry")
-  case $entry in
-    */surfaceflinger/include/*.h | */surfaceflinger/include/DisplayHardware)
-      place=frameworks/native/services/surfaceflinger ;;
-    */binder | */gui | */ui | */utils) place=frameworks/native/include ;;
-    */cutils | */android) place=system/core/include ;;
-    */hardware) place=hardware/libhardware/include ;;
-    */host*) continue ;; # the host's own helpers, which no phone has
-    *)
-      echo "FAIL no place in a 4.2.2 tree for the host's $entry"
-      status=1
-      continue ;;
-  esac
-  mkdir -p "$work/$place"
-  ln -s "$(cd "$(dirname "$entry")" && pwd)/$name" "$work/$place/$name"
-done
+bash "$here/../support/host_tree.sh" "$platform" "$work" || status=1
 layer_base=$work/frameworks/native/services/surfaceflinger/LayerBase.h
 rm -f "$layer_base"
 awk '{ print }
