@@ -1,6 +1,6 @@
 # cmake -DCOMMANDS=compile_commands.json -DMK=Android.mk -DMODULES=LIST
 #       [-DPRODUCT=LIST] [-DLEFT_OUT=LIST] [-DBOARD=NAME] [-DDEFINES=LIST]
-#       -P CheckAndroidMk.cmake
+#       [-DSYSTEM_INCLUDES=LIST] -P CheckAndroidMk.cmake
 # (LIST: items separated by "|")
 #
 # Reads the Android.mk with make as a tree's build does (tree.mk), for the
@@ -10,12 +10,15 @@
 # exactly where those targets do, and, for the modules in PRODUCT, asks for
 # the same language and warning flags as far as the platform's GCC 4.6 knows
 # them. LEFT_OUT: the flags "flag=why" that CMake may use and the Android.mk
-# leaves out. Prints each module's findings and a last line "OK" or
-# "FAILED".
+# leaves out. SYSTEM_INCLUDES: the platform's header folders that a product
+# module may reach only as system headers (-isystem in its flags), never
+# through LOCAL_C_INCLUDES, which the build passes as -I, where their
+# warnings would stop our -Werror. Prints each module's findings and a last
+# line "OK" or "FAILED".
 
 cmake_minimum_required(VERSION 3.20)
 # Lists come separated by "|", which passes through ctest untouched.
-foreach(var MODULES PRODUCT LEFT_OUT DEFINES)
+foreach(var MODULES PRODUCT LEFT_OUT DEFINES SYSTEM_INCLUDES)
   string(REPLACE "|" ";" ${var} "${${var}}")
 endforeach()
 set(failed FALSE)
@@ -158,6 +161,11 @@ foreach(pair ${MODULES})
   if(NOT module IN_LIST PRODUCT)
     continue()
   endif()
+  foreach(d ${SYSTEM_INCLUDES})
+    if(d IN_LIST mk_${module}_LOCAL_C_INCLUDES)
+      fail("the platform's ${d} on -I (LOCAL_C_INCLUDES), where its headers' warnings stop -Werror")
+    endif()
+  endforeach()
   list(REMOVE_DUPLICATES cm_flags)
   interesting_flags(mk_flags ${mk_${module}_LOCAL_CFLAGS} ${mk_${module}_LOCAL_CPPFLAGS})
   foreach(f ${cm_flags})

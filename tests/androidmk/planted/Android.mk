@@ -4,6 +4,7 @@ include $(CLEAR_VARS)
 LOCAL_MODULE := libplanted
 LOCAL_SRC_FILES := \
     Planted.cpp
+LOCAL_C_INCLUDES := frameworks/native/services/surfaceflinger
 LOCAL_CFLAGS := -fno-exceptions -fno-rtti -Wall -Werror
 ifeq ($(TARGET_BOARD_PLATFORM),omap4)
 LOCAL_CFLAGS += -DNO_RGBX_8888
