@@ -12,6 +12,14 @@ enum {
     PANEL3D_INTERLEAVE_OFF = 0x4801
 };
 
+// How often a request the driver answers with EINTR is sent again before
+// it counts as refused. Requests go out under the stereo lock: a driver
+// interrupted without end must not hold it, and every composition, for as
+// long as it goes on.
+enum {
+    PANEL3D_EINTR_RETRIES = 8
+};
+
 // The request's name above, or null for any other number; for tools that
 // print what was sent.
 inline const char* panelRequestName(unsigned long request)

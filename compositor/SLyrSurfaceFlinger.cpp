@@ -25,17 +25,18 @@ typedef SLyrMask::StereoEntry StereoEntry;
 
 // One request on its own descriptor. False when the device did not open:
 // the state is then tried again at the next evaluation. An interrupted
-// request is sent again at once; one that the driver refuses counts as
-// sent, since it would be refused again on every frame, and is logged.
+// request is sent again at once, up to PANEL3D_EINTR_RETRIES times; one
+// that the driver refuses (or keeps interrupting) counts as sent, since it
+// would be refused again on every frame, and is logged.
 bool sendPanelRequest(unsigned long request)
 {
     const int fd = open(kPanelPath, O_RDWR, 0);
     if (fd < 0)
         return false;
-    int result;
-    do {
+    int result = ioctl(fd, request, 0);
+    for (int retries = 0; result < 0 && errno == EINTR && retries < PANEL3D_EINTR_RETRIES;
+         ++retries)
         result = ioctl(fd, request, 0);
-    } while (result < 0 && errno == EINTR);
     if (result < 0) {
         const int err = errno;
         SLYR_LOGE("ioctl 0x%lx on %s failed (errno %d: %s)", request, kPanelPath, err,

@@ -20,7 +20,7 @@ struct OpenPanel {
 struct Panel {
     std::mutex lock;
     bool present = true;
-    bool rejects = false;
+    int answer = 0; // errno of every request, 0: accepted
     std::deque<int> failures;
     int sticky = -1; // what the driver accepted
     int interleave = -1;
@@ -109,7 +109,7 @@ bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result)
         if (findOpen_l(p, fd) == p.open.end())
             return false;
         p.events.push_back(PanelEvent{PanelEvent::IOCTL, fd, request, 0, arg});
-        error = p.rejects ? EINVAL : 0;
+        error = p.answer;
         if (!p.failures.empty()) {
             error = p.failures.front();
             p.failures.pop_front();
@@ -177,11 +177,16 @@ PanelControls panelControls()
     return PanelControls{p.present, p.sticky, p.interleave};
 }
 
-void setPanelRejectsRequests(bool reject)
+void setPanelAnswer(int errnoValue)
 {
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
-    p.rejects = reject;
+    p.answer = errnoValue;
+}
+
+void setPanelRejectsRequests(bool reject)
+{
+    setPanelAnswer(reject ? EINVAL : 0);
 }
 
 void failPanelRequests(const std::vector<int>& errnos)
@@ -234,7 +239,7 @@ void resetPanel()
     std::lock_guard<std::mutex> _l(p.lock);
     // Descriptors still open stay known, so that closing them later works.
     p.present = true;
-    p.rejects = false;
+    p.answer = 0;
     p.failures.clear();
     p.sticky = -1;
     p.interleave = -1;

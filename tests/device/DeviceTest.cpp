@@ -280,6 +280,17 @@ TEST_F(DeviceTest, RejectingPanelFailsRequestsButRecordsThem)
     EXPECT_EQ(close(fd), 0);
     EXPECT_EQ(hostdevice::panelRequests(), std::vector<unsigned long>{0x4801});
 
+    // A driver interrupted for ever answers every request so.
+    hostdevice::setPanelAnswer(EINTR);
+    fd = open("/dev/panel3d", O_RDWR);
+    for (int i = 0; i < 3; ++i) {
+        errno = 0;
+        EXPECT_EQ(ioctl(fd, 0x4800, 0), -1);
+        EXPECT_EQ(errno, EINTR);
+    }
+    EXPECT_EQ(close(fd), 0);
+    EXPECT_EQ(hostdevice::panelControls().interleave, -1);
+
     hostdevice::resetPanel(); // accepting again, events gone
     EXPECT_TRUE(hostdevice::panelEvents().empty());
     fd = open("/dev/panel3d", O_RDWR);

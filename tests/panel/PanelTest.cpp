@@ -45,6 +45,15 @@ Trace operator+(Trace a, const Trace& b)
     return a;
 }
 
+// One open, the request sent n times on it, one close.
+Trace sentOnOneOpen(const char* request, int n)
+{
+    Trace t = {"open"};
+    t.insert(t.end(), size_t(n), request);
+    t.push_back("close");
+    return t;
+}
+
 // The panel record since the last call, as "open", the request in hex,
 // "close" and "open failed". Anything off the expected form shows in the
 // text: open flags other than O_RDWR, a request argument other than 0, a
@@ -382,36 +391,39 @@ TEST(PanelTest, DescriptorZeroIsAnOpenDevice)
 }
 
 // A request the driver fails. EINTR is no answer: the request goes again at
-// once. Any other errno is the driver's rejection: it counts as sent, so
-// that unchanged frames cost no device call, and it is logged, once, with
-// the request and the errno.
+// once, up to 8 times more. Any other errno, or a ninth EINTR, is the
+// driver's refusal: it counts as sent, so that unchanged frames cost no
+// device call, and it is logged, once, with the request and the errno.
 TEST(PanelTest, FailedRequestIsRepeatedOnlyWhenInterrupted)
 {
-    const Trace kOn = {"0x4800"};
+    const auto sentTimes = [](int n) { return sentOnOneOpen("0x4800", n); };
     struct Case {
         const char* name;
         std::vector<int> errnos;
         Trace trace;
         std::vector<std::string> log;
+        int interleave; // what the driver holds afterwards: 1 on, -1 nothing accepted
     };
     const std::string kLine =
             "E/SLyrSurfaceFlinger: [HALVORIX] ioctl 0x4800 on /dev/panel3d failed";
+    const std::string kInterrupted = kLine + " (errno 4: Interrupted system call)";
     const Case cases[] = {
-            {"interrupted once", {EINTR}, Trace{"open"} + kOn + kOn + Trace{"close"}, {}},
-            {"interrupted twice",
-             {EINTR, EINTR},
-             Trace{"open"} + kOn + kOn + kOn + Trace{"close"},
-             {}},
-            {"EIO", {EIO}, kInterleaveOn, {kLine + " (errno 5: Input/output error)"}},
+            {"interrupted once", {EINTR}, sentTimes(2), {}, 1},
+            {"interrupted twice", {EINTR, EINTR}, sentTimes(3), {}, 1},
+            {"interrupted 8 times", std::vector<int>(8, EINTR), sentTimes(9), {}, 1},
+            {"interrupted 9 times", std::vector<int>(9, EINTR), sentTimes(9), {kInterrupted}, -1},
+            {"EIO", {EIO}, kInterleaveOn, {kLine + " (errno 5: Input/output error)"}, -1},
             {"ENOTTY",
              {ENOTTY},
              kInterleaveOn,
-             {kLine + " (errno 25: Inappropriate ioctl for device)"}},
-            {"EINVAL", {EINVAL}, kInterleaveOn, {kLine + " (errno 22: Invalid argument)"}},
+             {kLine + " (errno 25: Inappropriate ioctl for device)"},
+             -1},
+            {"EINVAL", {EINVAL}, kInterleaveOn, {kLine + " (errno 22: Invalid argument)"}, -1},
             {"interrupted, then EIO",
              {EINTR, EIO},
-             Trace{"open"} + kOn + kOn + Trace{"close"},
-             {kLine + " (errno 5: Input/output error)"}},
+             sentTimes(2),
+             {kLine + " (errno 5: Input/output error)"},
+             -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +435,7 @@ TEST(PanelTest, FailedRequestIsRepeatedOnlyWhenInterrupted)
         h.compose();
         EXPECT_EQ(c.trace, takeTrace());
         EXPECT_TRUE(state(h).lastInterleaveState);
+        EXPECT_EQ(c.interleave, hostdevice::panelControls().interleave);
         h.compose();
         h.compose();
         EXPECT_EQ(kNothing, takeTrace());
@@ -433,27 +446,45 @@ TEST(PanelTest, FailedRequestIsRepeatedOnlyWhenInterrupted)
     }
 }
 
-// A driver that rejects every request: each state change still goes out
-// once, and each rejection is logged once.
-TEST(PanelTest, RejectingDriverGetsEachChangeOnce)
+// A driver that refuses every request, or interrupts every one for ever:
+// each state change still goes out, once or, interrupted, 9 times on one
+// open, and then counts as sent. The composition returns (the stereo lock
+// is not held for ever), unchanged frames send nothing, and each refusal
+// is logged once.
+TEST(PanelTest, DriverThatRefusesEveryRequestGetsEachChangeOnce)
 {
-    Harness h;
-    TestSurface s = visibleSurface(h);
-    hostdevice::setPanelRejectsRequests(true);
-    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
-    hostlog::clear();
-    h.compose();
-    h.compose();
-    EXPECT_EQ(kInterleaveOn, takeTrace());
-    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 0, 0, 0));
-    h.compose();
-    EXPECT_EQ(kInterleaveOff, takeTrace());
-    EXPECT_FALSE(state(h).lastInterleaveState);
-    size_t rejections = 0;
-    for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
-        if (e.priority == ANDROID_LOG_ERROR)
-            ++rejections;
-    EXPECT_EQ(2u, rejections);
+    const struct {
+        const char* name;
+        int answer;
+        int sends;
+        const char* error;
+    } cases[] = {
+            {"rejecting (EINVAL)", EINVAL, 1, "22: Invalid argument"},
+            {"interrupted for ever (EINTR)", EINTR, 9, "4: Interrupted system call"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        TestSurface s = visibleSurface(h);
+        hostdevice::setPanelAnswer(c.answer);
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+        hostlog::clear();
+        h.compose();
+        h.compose();
+        EXPECT_EQ(sentOnOneOpen("0x4800", c.sends), takeTrace());
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 0, 0, 0));
+        h.compose();
+        EXPECT_EQ(sentOnOneOpen("0x4801", c.sends), takeTrace());
+        EXPECT_FALSE(state(h).lastInterleaveState);
+        EXPECT_EQ(-1, hostdevice::panelControls().interleave);
+        std::vector<std::string> refusals;
+        for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
+            if (e.priority == ANDROID_LOG_ERROR)
+                refusals.push_back(e.logcat());
+        const std::string line = "E/SLyrSurfaceFlinger: [HALVORIX] ioctl 0x480";
+        const std::string failed = " on /dev/panel3d failed (errno " + std::string(c.error) + ")";
+        EXPECT_EQ((std::vector<std::string>{line + "0" + failed, line + "1" + failed}), refusals);
+    }
 }
 
 // An application that dies in 3D mode never sends (0, 0, 0): its surfaces

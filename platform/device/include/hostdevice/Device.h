@@ -42,9 +42,12 @@ struct PanelEvent {
 // absent: open fails with ENOENT. A driver that goes forgets its controls;
 // one that comes (again) starts with both off until a request sets them.
 void setPanelPresent(bool present);
-void setPanelRejectsRequests(bool reject); // ioctl then fails with EINVAL
+// Every request then fails with errnoValue (0: accepted, the default), a
+// driver that answers EINTR for ever among them.
+void setPanelAnswer(int errnoValue);
+void setPanelRejectsRequests(bool reject); // setPanelAnswer(EINVAL or 0)
 // The next requests fail with these errno values, one each, in order (0:
-// accepted); then the answer is the one above again.
+// accepted): EINTR n times, say; then the answer is the one above again.
 void failPanelRequests(const std::vector<int>& errnos);
 void setPanelDescriptor(int fd); // next opens return this number (-1: a fresh one)
 std::vector<PanelEvent> panelEvents();
