@@ -1,24 +1,29 @@
 // The bridge on the own platform, in a real JVM: Get3DBrand, one Open3D
-// switch next to the same switch made from Java by reflection (both called
-// from Java, both looking the method up every time, both writing Open3D's
-// four log lines through the same log), and the decoders. The two switches
-// alternate in random order over the repetitions; the row is the median
-// of their per-repetition ratios in the calling thread's CPU time.
+// switch next to its floor (floorOpen3D below) and next to the same switch
+// made from Java by reflection, and the decoders. All three switches are
+// called from Java and write Open3D's four log lines through the same log.
+// The figure of record is the calling thread's instructions
+// (--instructions: counted under callgrind in a second run of this
+// program); the wall time of the native run, its repetitions in random
+// order, stands beside it. The JVM's compiler decides when a path gets
+// compiled, which moves the counts, so no test checks them.
 
 #include <lyrOpen3d.h>
 
 #include <android/log.h>
 #include <hostjvm/Jvm.h>
+#include <hostlog/LogCapture.h>
+#include <slyrbench/Instructions.h>
 #include <slyrbench/Table.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,7 +31,81 @@ JNIEnv* sEnv = nullptr;
 jclass sDriver = nullptr;
 jobject sLoader = nullptr;
 jobject sSurface = nullptr;
-jmethodID sDetect = nullptr, sOpen3D = nullptr, sReflect = nullptr;
+jmethodID sDetect = nullptr, sOpen3D = nullptr, sReflect = nullptr, sFloor = nullptr,
+          sTakeCalls = nullptr;
+
+// What Open3D must do for one switch on the own platform, and nothing more,
+// with JNI's and the log's calls only: the dispatcher's line and its note
+// of the JNIEnv, Open3DLyr's entry line, the surface's class, the method's
+// name and signature decoded from scrambled strings of the same lengths
+// right before the lookup (each into a buffer of its own, as the scrambler
+// decodes: one pass over the letters), the lookup, the exception check, the
+// values' line, the call, the exception check, the last line. Nothing is
+// cached.
+namespace floor {
+
+const char kTag[] = "com_Norwil_Open3d";
+const char kKey[] = "k3y9x2m7q1z";
+std::string sScrambledName, sScrambledSignature;
+char sName[200], sSignature[200];
+JNIEnv* sCallerEnv = nullptr;
+
+// Two letters a byte, last byte first, as the scrambler's format is.
+std::string scramble(const std::string& plain)
+{
+    std::string out;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const unsigned b = static_cast<unsigned char>(plain[plain.size() - 1 - i]) ^
+                           static_cast<unsigned char>(kKey[i % 11]);
+        out += static_cast<char>('z' - b % 26);
+        out += static_cast<char>('z' - b / 26);
+    }
+    return out;
+}
+
+const char* unscramble(const char* scrambled, char* out)
+{
+    const size_t n = std::strlen(scrambled) / 2;
+    int k = n == 0 ? 0 : static_cast<int>((n - 1) % 11);
+    for (size_t j = 0; j < n; ++j) {
+        const char* pair = scrambled + 2 * (n - 1 - j);
+        const int r = 'z' - pair[0];
+        const int q = 'z' - pair[1];
+        out[j] = static_cast<char>((26 * q + r) ^ kKey[k]);
+        k = k == 0 ? 10 : k - 1;
+    }
+    out[n] = '\0';
+    return out;
+}
+
+jint JNICALL open3D(JNIEnv* env, jclass, jint on, jobject surface)
+{
+    __android_log_print(ANDROID_LOG_ERROR, kTag, "Open3D(), m_Brand3D=%d", m_Brand3D);
+    sCallerEnv = env;
+    const unsigned bits = static_cast<unsigned>(reinterpret_cast<uintptr_t>(surface) & 0xFFFFFFFFu);
+    __android_log_print(ANDROID_LOG_ERROR, kTag, "Open3D Lyr(%d,%08x,%08x,%d)", on, bits, 0u, 0);
+    if (surface == nullptr)
+        return 0;
+    jclass cls = env->GetObjectClass(surface);
+    jmethodID m = env->GetMethodID(cls, unscramble(sScrambledName.c_str(), sName),
+                                   unscramble(sScrambledSignature.c_str(), sSignature));
+    if (env->ExceptionOccurred() != nullptr) {
+        env->ExceptionClear();
+        return 0;
+    }
+    if (m == nullptr)
+        return 0;
+    __android_log_print(ANDROID_LOG_ERROR, kTag, on ? "1,3,0" : "0,0,0");
+    env->CallVoidMethod(surface, m, on ? 1 : 0, on ? 3 : 0, 0);
+    if (env->ExceptionOccurred() != nullptr) {
+        env->ExceptionClear();
+        return 0;
+    }
+    __android_log_print(ANDROID_LOG_ERROR, kTag, "Open3D Lyr() returns true");
+    return 1;
+}
+
+} // namespace floor
 
 // The lines Open3D writes for the own platform, with the same tag, priority
 // and arguments.
@@ -90,12 +169,20 @@ bool startJvm(long warmup)
     const JNINativeMethod natives[] = {
             {const_cast<char*>("logAsOpen3D"), const_cast<char*>("(ILjava/lang/Object;)V"),
              reinterpret_cast<void*>(logAsOpen3D)},
+            {const_cast<char*>("floorOpen3D"), const_cast<char*>("(ILjava/lang/Object;)I"),
+             reinterpret_cast<void*>(floor::open3D)},
     };
+    // The framework method Open3DLyr looks up, scrambled as long as the
+    // bridge stores it.
+    floor::sScrambledName = floor::scramble("SetZavType");
+    floor::sScrambledSignature = floor::scramble("(III)V");
     sDetect = sEnv->GetStaticMethodID(driver, "get3DBrand", "(Ljava/lang/Object;)I");
     sOpen3D = sEnv->GetStaticMethodID(driver, "open3D", "(ILjava/lang/Object;Ljava/lang/Object;)I");
     sReflect = sEnv->GetStaticMethodID(driver, "reflect", "(ILjava/lang/Object;)I");
-    if (sDetect == nullptr || sOpen3D == nullptr || sReflect == nullptr ||
-        sEnv->RegisterNatives(driver, natives, 1) != JNI_OK) {
+    sFloor = sEnv->GetStaticMethodID(driver, "floor", "(ILjava/lang/Object;)I");
+    sTakeCalls = sEnv->GetStaticMethodID(driver, "takeCalls", "()Ljava/lang/String;");
+    if (sDetect == nullptr || sOpen3D == nullptr || sReflect == nullptr || sFloor == nullptr ||
+        sTakeCalls == nullptr || sEnv->RegisterNatives(driver, natives, 2) != JNI_OK) {
         std::fprintf(stderr, "bridge_bench: %s\n", hostjvm::takeException(sEnv).c_str());
         return false;
     }
@@ -119,6 +206,8 @@ bool startJvm(long warmup)
         sEnv->CallStaticIntMethod(sDriver, sOpen3D, on, sSurface, sLoader);
         if (!sEnv->ExceptionCheck())
             sEnv->CallStaticIntMethod(sDriver, sReflect, on, sSurface);
+        if (!sEnv->ExceptionCheck())
+            sEnv->CallStaticIntMethod(sDriver, sFloor, on, sSurface);
     }
     if (sEnv->ExceptionCheck()) {
         std::fprintf(stderr, "bridge_bench: %s\n", hostjvm::takeException(sEnv).c_str());
@@ -126,6 +215,57 @@ bool startJvm(long warmup)
     }
     return true;
 }
+
+// One switch of each kind: 1 when it answered 1 and left no exception.
+jint switchOnce(jmethodID how, jint on)
+{
+    const jint ok = how == sOpen3D ? sEnv->CallStaticIntMethod(sDriver, how, on, sSurface, sLoader)
+                                   : sEnv->CallStaticIntMethod(sDriver, how, on, sSurface);
+    return ok == 1 && !sEnv->ExceptionCheck() ? 1 : 0;
+}
+
+// What reached the phone since the last look.
+std::string takeCalls()
+{
+    jstring calls = static_cast<jstring>(sEnv->CallStaticObjectMethod(sDriver, sTakeCalls));
+    std::string text;
+    if (calls != nullptr) {
+        const char* chars = sEnv->GetStringUTFChars(calls, nullptr);
+        text = chars != nullptr ? chars : "";
+        if (chars != nullptr)
+            sEnv->ReleaseStringUTFChars(calls, chars);
+        sEnv->DeleteLocalRef(calls);
+    }
+    sEnv->ExceptionClear();
+    return text;
+}
+
+// Empty when every switch measured reaches the surface's framework method
+// with the values of the request and writes Open3D's four lines.
+std::string checkSwitches()
+{
+    const struct {
+        jmethodID how;
+        const char* name;
+    } kinds[] = {{sOpen3D, "Open3D"}, {sFloor, "its floor"}, {sReflect, "the reflective switch"}};
+    for (const auto& kind : kinds) {
+        for (jint on = 1; on >= 0; --on) {
+            takeCalls();
+            hostlog::clear();
+            const bool ok = switchOnce(kind.how, on) == 1;
+            const std::string calls = takeCalls();
+            const size_t lines = hostlog::entries("com_Norwil_Open3d").size();
+            const std::string wanted =
+                    on ? "Surface.SetZavType(1, 3, 0)" : "Surface.SetZavType(0, 0, 0)";
+            if (!ok || calls != wanted || lines != 4)
+                return std::string(kind.name) + " with on=" + std::to_string(on) +
+                       " did not reach the surface (" + (calls.empty() ? "no call" : calls) + ", " +
+                       std::to_string(lines) + " log lines)";
+        }
+    }
+    return std::string();
+}
+std::string sSceneWrong;
 
 // The log is a ring of fixed size: nothing to empty in the loops.
 void BM_Get3DBrand(benchmark::State& state)
@@ -143,6 +283,10 @@ BENCHMARK(BM_Get3DBrand);
 
 void BM_Open3DThroughTheBridge(benchmark::State& state)
 {
+    if (!sSceneWrong.empty()) {
+        state.SkipWithError(sSceneWrong.c_str());
+        return;
+    }
     int64_t i = 0;
     for (auto _ : state) {
         jint ok = sEnv->CallStaticIntMethod(sDriver, sOpen3D, static_cast<jint>(i++ & 1), sSurface,
@@ -153,8 +297,27 @@ void BM_Open3DThroughTheBridge(benchmark::State& state)
 }
 BENCHMARK(BM_Open3DThroughTheBridge);
 
+void BM_Open3DFloor(benchmark::State& state)
+{
+    if (!sSceneWrong.empty()) {
+        state.SkipWithError(sSceneWrong.c_str());
+        return;
+    }
+    int64_t i = 0;
+    for (auto _ : state) {
+        jint ok = sEnv->CallStaticIntMethod(sDriver, sFloor, static_cast<jint>(i++ & 1), sSurface);
+        if (ok != 1 || sEnv->ExceptionCheck())
+            state.SkipWithError("the floor's switch failed");
+    }
+}
+BENCHMARK(BM_Open3DFloor);
+
 void BM_Open3DByJavaReflection(benchmark::State& state)
 {
+    if (!sSceneWrong.empty()) {
+        state.SkipWithError(sSceneWrong.c_str());
+        return;
+    }
     int64_t i = 0;
     for (auto _ : state) {
         jint ok =
@@ -181,37 +344,96 @@ void BM_Decode(benchmark::State& state)
 }
 BENCHMARK(BM_Decode)->Arg(10)->Arg(40)->Arg(80);
 
-const char* const kSwitchLabel = "Open3D / (Java reflection with lookup + the same four log lines)";
+const char* const kFloorLabel = "Open3D / its floor";
+const char* const kReflectionLabel =
+        "  Open3D / Java reflection with lookup and the same four log lines";
+const char* const kBridge = "BM_Open3DThroughTheBridge";
+const char* const kFloor = "BM_Open3DFloor";
+const char* const kReflection = "BM_Open3DByJavaReflection";
+
+// The child's counts, switches alternating on and off as in the native run.
+void countInstructions(slyrbench::InstructionCounter* counter)
+{
+    const struct {
+        const char* name;
+        jmethodID how;
+    } kinds[] = {{kBridge, sOpen3D}, {kFloor, sFloor}, {kReflection, sReflect}};
+    for (const auto& kind : kinds) {
+        if (!sSceneWrong.empty()) {
+            counter->fail(kind.name, sSceneWrong);
+            continue;
+        }
+        jint on = 0;
+        bool failed = false;
+        counter->count(kind.name, [&] { failed |= switchOnce(kind.how, on ^= 1) != 1; });
+        if (failed)
+            counter->fail(kind.name, "a switch failed");
+    }
+}
 
 } // namespace
 
+// --instructions: the calling thread's instructions beside the wall times
+// (a second run of this program under callgrind); --instructions-only:
+// those alone.
 int main(int argc, char** argv)
 {
     slyrbench::Table table;
-    table.atMost(kSwitchLabel, 1.5);
+    table.atMost(kFloorLabel, 1.15, "%.2f", slyrbench::kInstructions);
     if (table.listGoals(argc, argv))
         return 0;
+    slyrbench::InstructionCounter counter(&argc, argv);
+    const bool instructionsOnly = slyrbench::takeFlag(&argc, argv, "--instructions-only");
+    const bool instructions =
+            slyrbench::takeFlag(&argc, argv, "--instructions") || instructionsOnly;
     // --warmup=N: calls of each switch before measuring (the smoke run
-    // takes a few).
-    long warmup = -1;
+    // takes a few); under callgrind, where each call is tens of times
+    // slower, a quarter of the native run's.
+    long warmup = counter.active() ? 50000 : -1;
+    std::vector<std::string> childArgs;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--warmup=", 9) == 0)
+        if (std::strncmp(argv[i], "--warmup=", 9) == 0) {
             warmup = std::atol(argv[i] + 9);
-        else
+            childArgs.push_back(argv[i]);
+        } else {
             argv[kept++] = argv[i];
+        }
     }
     argc = kept;
     if (!startJvm(warmup))
         return 1;
+    sSceneWrong = checkSwitches();
+    if (counter.active()) {
+        countInstructions(&counter);
+        return 0;
+    }
     slyrbench::MedianReporter reporter;
-    if (!slyrbench::runAll(&argc, argv, &reporter))
+    if (!instructionsOnly && !slyrbench::runAll(&argc, argv, &reporter))
         return 1;
-    // The calling thread's CPU time: the JVM's compiler and collector
-    // threads are not the switch's cost.
-    table.goal(kSwitchLabel,
-               slyrbench::Figure::ratio(reporter.cpuSeconds("BM_Open3DThroughTheBridge"),
-                                        reporter.cpuSeconds("BM_Open3DByJavaReflection"),
-                                        "a switch failed"));
+    const slyrbench::InstructionCounts counts =
+            instructions ? slyrbench::InstructionCounts::countInChild(argv[0], childArgs)
+                         : slyrbench::InstructionCounts::notCounted();
+    using slyrbench::Figure;
+    const auto native = [&](const Figure& f) { return instructionsOnly ? Figure::notAsked() : f; };
+    const auto wallRatio = [&](const char* a, const char* b) {
+        return native(Figure::ratio(reporter.seconds(a), reporter.seconds(b),
+                                    reporter.failure(a, reporter.failure(b, "did not run"))));
+    };
+    table.goal(kFloorLabel, counts.ratio(kBridge, kFloor), wallRatio(kBridge, kFloor));
+    table.value(kReflectionLabel, counts.ratio(kBridge, kReflection),
+                wallRatio(kBridge, kReflection));
+    const struct {
+        const char* label;
+        const char* name;
+    } perCall[] = {{"  Open3D per call: instructions; ns wall", kBridge},
+                   {"  its floor per call: instructions; ns wall", kFloor},
+                   {"  Java reflection per call: instructions; ns wall", kReflection}};
+    for (const auto& row : perCall)
+        table.value(row.label, counts.of(row.name),
+                    native(Figure::of(reporter.seconds(row.name),
+                                      reporter.failure(row.name, "did not run"))
+                                   .scaled(1e9)),
+                    "%.0f");
     return table.finish();
 }

@@ -33,8 +33,21 @@ public final class SwitchDriver {
         return 1;
     }
 
+    /** Open3D's floor, written in the benchmark program: the same switch. */
+    public static int floor(int on, Object surface) {
+        forgetCallsNowAndThen();
+        return floorOpen3D(on, surface);
+    }
+
+    /** What reached the phone since the last look, one call a line. */
+    public static String takeCalls() {
+        return String.join("\n", Calls.take());
+    }
+
     /** Registered by the benchmark program. */
     private static native void logAsOpen3D(int on, Object surface);
+
+    private static native int floorOpen3D(int on, Object surface);
 
     // The phone's call record would grow without end.
     private static void forgetCallsNowAndThen() {
