@@ -39,7 +39,11 @@ else
 fi
 
 # Each hook undone: its name in the check's report, the file, and the edit
-# (perl, the whole file at once) that gives the stock form.
+# (perl, the whole file at once) that gives the stock form. First each alone,
+# then all together: the stock tree, where every hook is missing.
+stock=$work/stock
+cp -a "$patched" "$stock"
+expected=()
 while IFS='|' read -r name file edit; do
   [ -n "$name" ] || continue
   variant=$work/stock-$(tr -c 'A-Za-z0-9\n' '_' <<<"$name")
@@ -50,6 +54,8 @@ while IFS='|' read -r name file edit; do
     status=1
     continue
   fi
+  perl -0pi -e "$edit" "$stock/$file"
+  expected+=("$name")
   out=$(bash "$top/scripts/check-hooks.sh" "$variant" 2>&1)
   rc=$?
   reported=$(grep '^MISSING: ' <<<"$out" | sed -E 's/^MISSING: (.*) \([^)]*\)(: .*)?$/\1/')
@@ -73,6 +79,16 @@ removeLayer_l empties the layer map|frameworks/native/services/surfaceflinger/Su
 selectEGLConfig asks for stencil bits|frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp|s/^.*attribs\[EGL_STENCIL_SIZE\].*\n//mg
 init starts the compositor's process|system/core/rootdir/init.rc|s|/system/bin/slyrsurfaceflinger|/system/bin/surfaceflinger|
 TABLE
+
+out=$(bash "$top/scripts/check-hooks.sh" "$stock" 2>&1)
+rc=$?
+reported=$(grep '^MISSING: ' <<<"$out" | sed -E 's/^MISSING: (.*) \([^)]*\)(: .*)?$/\1/')
+if [ $rc -eq 1 ] && [ "$reported" = "$(printf '%s\n' "${expected[@]}")" ] && ! grep -q '^present: ' <<<"$out"; then
+  echo "stock: all ${#expected[@]} hooks missing"
+else
+  echo "FAILED: on the stock form the check said (exit $rc):"$'\n'"$out"
+  status=1
+fi
 
 [ $status = 0 ] && echo OK
 exit $status
