@@ -31,8 +31,7 @@ JNIEnv* sEnv = nullptr;
 jclass sDriver = nullptr;
 jobject sLoader = nullptr;
 jobject sSurface = nullptr;
-jmethodID sDetect = nullptr, sOpen3D = nullptr, sReflect = nullptr, sFloor = nullptr,
-          sTakeCalls = nullptr;
+jmethodID sDetect = nullptr, sOpen3D = nullptr, sReflect = nullptr, sFloor = nullptr;
 
 // What Open3D must do for one switch on the own platform, and nothing more,
 // with JNI's and the log's calls only: the dispatcher's line and its note
@@ -180,9 +179,8 @@ bool startJvm(long warmup)
     sOpen3D = sEnv->GetStaticMethodID(driver, "open3D", "(ILjava/lang/Object;Ljava/lang/Object;)I");
     sReflect = sEnv->GetStaticMethodID(driver, "reflect", "(ILjava/lang/Object;)I");
     sFloor = sEnv->GetStaticMethodID(driver, "floor", "(ILjava/lang/Object;)I");
-    sTakeCalls = sEnv->GetStaticMethodID(driver, "takeCalls", "()Ljava/lang/String;");
     if (sDetect == nullptr || sOpen3D == nullptr || sReflect == nullptr || sFloor == nullptr ||
-        sTakeCalls == nullptr || sEnv->RegisterNatives(driver, natives, 2) != JNI_OK) {
+        sEnv->RegisterNatives(driver, natives, 2) != JNI_OK) {
         std::fprintf(stderr, "bridge_bench: %s\n", hostjvm::takeException(sEnv).c_str());
         return false;
     }
@@ -224,19 +222,12 @@ jint switchOnce(jmethodID how, jint on)
     return ok == 1 && !sEnv->ExceptionCheck() ? 1 : 0;
 }
 
-// What reached the phone since the last look.
+// What reached the phone since the last look, one call a line.
 std::string takeCalls()
 {
-    jstring calls = static_cast<jstring>(sEnv->CallStaticObjectMethod(sDriver, sTakeCalls));
     std::string text;
-    if (calls != nullptr) {
-        const char* chars = sEnv->GetStringUTFChars(calls, nullptr);
-        text = chars != nullptr ? chars : "";
-        if (chars != nullptr)
-            sEnv->ReleaseStringUTFChars(calls, chars);
-        sEnv->DeleteLocalRef(calls);
-    }
-    sEnv->ExceptionClear();
+    for (const std::string& call : hostjvm::takeCalls(sEnv))
+        text += (text.empty() ? "" : "\n") + call;
     return text;
 }
 
@@ -365,7 +356,8 @@ void countInstructions(slyrbench::InstructionCounter* counter)
         }
         jint on = 0;
         bool failed = false;
-        counter->count(kind.name, [&] { failed |= switchOnce(kind.how, on ^= 1) != 1; });
+        counter->count(
+                kind.name, [&] { failed |= switchOnce(kind.how, on ^= 1) != 1; }, 1024);
         if (failed)
             counter->fail(kind.name, "a switch failed");
     }
@@ -401,6 +393,12 @@ int main(int argc, char** argv)
         }
     }
     argc = kept;
+    // Under callgrind the compiler's threads run when valgrind lets them,
+    // so a method could get compiled between the two loop lengths and move
+    // the count: there each compilation is waited for, and the warm-up
+    // leaves every path compiled.
+    if (counter.active())
+        setenv("JAVA_TOOL_OPTIONS", "-Xbatch", 0);
     if (!startJvm(warmup))
         return 1;
     sSceneWrong = checkSwitches();

@@ -39,11 +39,6 @@ public final class SwitchDriver {
         return floorOpen3D(on, surface);
     }
 
-    /** What reached the phone since the last look, one call a line. */
-    public static String takeCalls() {
-        return String.join("\n", Calls.take());
-    }
-
     /** Registered by the benchmark program. */
     private static native void logAsOpen3D(int on, Object surface);
 
