@@ -23,6 +23,7 @@
 
 #include <Transform.h>
 
+#include <hostdevice/Device.h>
 #include <hostgl/Surface.h>
 #include <slyrbench/Table.h>
 #include <slyrtest/Allocations.h>
@@ -33,6 +34,7 @@
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -84,12 +86,15 @@ void BM_Frame(benchmark::State& state)
     scene.harness.compose();
     scene.harness.compose();
 
+    const size_t deviceBefore = hostdevice::panelEvents().size();
     const slyrtest::AllocationScope allocations;
     const slyrtest::GlCallScope gl;
     for (auto _ : state)
         scene.harness.compose();
     const double frames = double(state.iterations());
     state.counters["allocs/frame"] = double(allocations.count()) / frames;
+    state.counters["device/frame"] =
+            double(hostdevice::panelEvents().size() - deviceBefore) / frames;
     state.counters["builds/frame"] = double(gl.calls().data) / frames;
     state.counters["uploads/frame"] = double(gl.calls().textureUploads) / frames;
 }
@@ -258,10 +263,23 @@ std::string rebuildsLabel(int w, int h)
     return "frame " + sizeText(w, h) + ": mask rebuilds per interleaved frame";
 }
 
+std::string allocationsLabel(int w, int h)
+{
+    return "frame " + sizeText(w, h) +
+           ": allocations (operator new) interleaving adds to an unchanged frame";
+}
+
+std::string deviceLabel(int w, int h)
+{
+    return "frame " + sizeText(w, h) + ": panel device calls per unchanged frame";
+}
+
 void declareGoals(slyrbench::Table* table, int w, int h)
 {
     table->atMost(sumLabel(w, h), 1.10);
     table->equals(rebuildsLabel(w, h), 0);
+    table->equals(allocationsLabel(w, h), 0);
+    table->equals(deviceLabel(w, h), 0);
 }
 
 void printRows(const slyrbench::MedianReporter& r, slyrbench::Table* table, int w, int h)
@@ -317,6 +335,23 @@ void printRows(const slyrbench::MedianReporter& r, slyrbench::Table* table, int 
     table->goal(rebuildsLabel(w, h),
                 Figure::of(r.counter(frameName(w, h, kInterleaved), "builds/frame"),
                            "no builds/frame counter", false));
+    // The host platform's own composition allocates (its regions and
+    // lists); what the interleaved drawing adds to a single-view frame is
+    // the compositor's.
+    Figure allocations = Figure::combine(
+            {r.counter(frameName(w, h, kInterleaved), "allocs/frame"),
+             r.counter(frameName(w, h, kSingle), "allocs/frame")},
+            [](const V& v) { return v[0] - v[1]; }, "no allocs/frame counter");
+    // The most of any kind of frame.
+    Figure device = Figure::combine(
+            {r.counter(frameName(w, h, kSingle), "device/frame"),
+             r.counter(frameName(w, h, kInterleaved), "device/frame"),
+             r.counter(frameName(w, h, kHidden), "device/frame")},
+            [](const V& v) { return std::max(v[0], std::max(v[1], v[2])); },
+            "no device/frame counter");
+    allocations.hasSpread = device.hasSpread = false;
+    table->goal(allocationsLabel(w, h), allocations);
+    table->goal(deviceLabel(w, h), device);
     table->value("frame " + size + ": texture uploads per unchanged frame",
                  Figure::of(r.counter(frameName(w, h, kInterleaved), "uploads/frame"),
                             "no uploads/frame counter", false));
