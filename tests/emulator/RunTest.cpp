@@ -462,6 +462,10 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
             {"columns", "on", V{"0x4800"}},
             {"columns", "rot180", V{}},
             {"columns", "off", V{"0x4801"}},
+            // A TV beside the phone changes nothing of the panel's requests.
+            {"tv", "on", V{"0x4800"}},
+            {"tv", "rot270", V{}},
+            {"tv", "off", V{"0x4801"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(stepRequests(r.output, c.scenario, c.step), c.requests)
@@ -537,7 +541,25 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
                             View::Second))
                 << step;
     }
-    for (const char* name : {"tour", "sticky", "killed", "late-panel", "covered", "columns"})
+    // The TV has no barrier: one view on it while the phone's display is
+    // interleaved, at both of the panel's orientations; off, the whole
+    // side-by-side frame as on the phone.
+    for (const char* step : {"02-on", "03-rot270"}) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(interleaved(at("tv", (std::string(step) + "-frame.png").c_str()), true,
+                                std::string(step) == "02-on" ? View::First : View::Second,
+                                std::string(step) == "02-on" ? View::Second : View::First));
+        const Picture tv = at("tv", (std::string(step) + "-tv.png").c_str());
+        EXPECT_EQ(tv.width, 800);
+        EXPECT_EQ(tv.height, 480);
+        EXPECT_TRUE(allFrom(tv, View::First));
+    }
+    const Picture tvOff = at("tv", "04-off-tv.png");
+    ASSERT_FALSE(tvOff.empty());
+    EXPECT_EQ(viewOf(tvOff.at(200, 240)), View::First);
+    EXPECT_EQ(viewOf(tvOff.at(600, 240)), View::Second);
+    EXPECT_NE(text("tv/index.html").find("tv: the left view"), std::string::npos);
+    for (const char* name : {"tour", "sticky", "killed", "late-panel", "covered", "columns", "tv"})
         EXPECT_TRUE(fs::exists(mDir / "out" / name / "index.html")) << name;
     EXPECT_TRUE(fs::exists(mDir / "out" / "index.html"));
     EXPECT_EQ(lastLine(r.output),
@@ -774,7 +796,7 @@ TEST_F(EmulatorRun, WordsMatchTheRun)
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.output.find("default: the scenario's panel (tour rows:90, sticky rows:90, "
                                 "killed rows:90, late-panel rows:90, covered rows:90, columns "
-                                "columns:0)"),
+                                "columns:0, tv rows:90)"),
                   std::string::npos)
                 << r.output;
     }

@@ -16,6 +16,8 @@
 
 #include <hostdevice/Device.h>
 
+#include <algorithm>
+
 using namespace android;
 
 namespace slyremu {
@@ -92,7 +94,15 @@ void Device::shutdown()
     // The compositor's process ends: the service manager lets it go.
     IPCThreadState::self()->stopProcess();
     mDisplay.clear();
+    mTv.clear();
     mFlinger.clear();
+}
+
+void Device::connectTv()
+{
+    if (mTv == 0)
+        mTv = mFlinger->addDisplay(uint32_t(std::max(mWidth, mHeight)),
+                                   uint32_t(std::min(mWidth, mHeight)));
 }
 
 int Device::turnedWidth() const
@@ -236,6 +246,15 @@ Picture Device::compose()
     Picture frame(mDisplay->getWidth(), mDisplay->getHeight());
     frame.pixels = mDisplay->readPixels();
     return frame;
+}
+
+Picture Device::tvPicture() const
+{
+    if (mTv == 0)
+        return Picture();
+    Picture picture(mTv->getWidth(), mTv->getHeight());
+    picture.pixels = mTv->readPixels();
+    return picture;
 }
 
 StereoState Device::stereoState() const

@@ -43,6 +43,10 @@ public:
 
     // Boots the compositor on a width x height panel held at degrees.
     bool boot(int width, int height, int degrees, std::string* error);
+    // An external display beside the panel's, on its layer stack: a TV of
+    // the phone's landscape size, since the host does not scale a layer
+    // stack into a display.
+    void connectTv();
     void shutdown();
 
     // ---- android.view.Surface natives ----
@@ -63,6 +67,8 @@ public:
 
     // Composes and reads the panel's frame back.
     Picture compose();
+    // The TV's picture of the last composition; empty without a TV.
+    Picture tvPicture() const;
     StereoState stereoState() const;
     // The state as a step's verdict needs it, with the phone held as the display is turned.
     Situation situation(const PanelModel& panel, const ConfigReading& config) const;
@@ -88,6 +94,7 @@ private:
     Picture mAppBuffer;
     android::sp<android::SLyrSurfaceFlinger> mFlinger;
     android::sp<android::DisplayDevice> mDisplay;
+    android::sp<android::DisplayDevice> mTv;
     android::sp<android::Client> mClient;
     android::sp<android::Client> mSystemClient;
     android::sp<android::LayerBaseClient> mCover;

@@ -19,6 +19,7 @@
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -225,12 +226,20 @@ private:
             std::printf("fix: %s\n", f.c_str());
         if (!s.note.empty())
             std::printf("why: %s\n", s.note.c_str());
+        const Picture tv = mDevice.tvPicture();
+        if (!tv.empty()) {
+            s.tv = true;
+            s.tvText = std::string("tv: ") + sightText(eyeSees(tv, buffer));
+            std::printf("%s\n", s.tvText.c_str());
+        }
 
         Timings::Scope writing(mTimings, Timings::PngWriting);
         for (const std::string& name : nameStepPictures(&s))
             if (!wrote(name, error))
                 return false;
         if (!writeStepPictures(dir, frame, eyes, mRowType, &s, error))
+            return false;
+        if (s.tv && !writePng(dir + "/" + s.tvFile, tv, error))
             return false;
         mSteps.push_back(s);
         return true;
@@ -276,6 +285,12 @@ private:
             if (!mDevice.boot(mOptions.width, mOptions.height, degrees, error))
                 return false;
             mRowType = mDevice.rowType();
+            if (mScenario.tv) {
+                mDevice.connectTv();
+                std::printf("device: a TV (%dx%d) on HDMI shows the phone's screen\n",
+                            std::max(mOptions.width, mOptions.height),
+                            std::min(mOptions.width, mOptions.height));
+            }
             return true;
         }
         case Action::On: {

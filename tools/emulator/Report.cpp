@@ -108,8 +108,13 @@ std::vector<std::string> nameStepPictures(Step* step)
     step->betweenFile = base + "-between.png";
     step->leftEyeFile = base + "-left-eye.png";
     step->rightEyeFile = base + "-right-eye.png";
-    return {step->frameFile, step->linesFile, step->betweenFile, step->leftEyeFile,
-            step->rightEyeFile};
+    std::vector<std::string> names = {step->frameFile, step->linesFile, step->betweenFile,
+                                      step->leftEyeFile, step->rightEyeFile};
+    if (step->tv) {
+        step->tvFile = base + "-tv.png";
+        names.push_back(step->tvFile);
+    }
+    return names;
 }
 
 bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePictures& eyes,
@@ -132,6 +137,9 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
         return false;
     }
     const std::string lines = maskLinesText(run.rowType, run.frameWidth, run.frameHeight);
+    bool tv = false;
+    for (const Step& s : steps)
+        tv = tv || s.tv;
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
          << "<title>Stereo compositor: " << htmlEscaped(run.title) << "</title>\n"
          << kStyle << "</head><body>\n"
@@ -161,7 +169,8 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
             "<th>frame<br>(panel)</th><th>lines<br>(panel: "
          << lines
          << ")</th><th>between<br>(panel)</th><th>left eye<br>(viewer)</th>"
-            "<th>right eye<br>(viewer)</th></tr>\n";
+            "<th>right eye<br>(viewer)</th>"
+         << (tv ? "<th>TV<br>(no barrier)</th>" : "") << "</tr>\n";
     for (const Step& s : steps) {
         html << "<tr><td>" << s.number << " <b>" << htmlEscaped(s.name) << "</b></td>"
              << "<td>" << s.rotation << "&deg;</td><td>";
@@ -171,6 +180,8 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
         else
             html << "no application surface";
         html << "<br>" << htmlEscaped(s.eyesText);
+        if (s.tv)
+            html << "<br>" << htmlEscaped(s.tvText);
         for (const std::string& f : s.fixes)
             html << "<br><b>fix: " << htmlEscaped(f) << "</b>";
         if (!s.note.empty())
@@ -182,10 +193,11 @@ bool writeIndex(const std::string& dir, const RunInfo& run, const std::vector<St
         for (const std::string& r : s.requests)
             html << "<br><code>" << htmlEscaped(r) << "</code>";
         html << "</td>";
-        for (const std::string* f :
-             {&s.frameFile, &s.linesFile, &s.betweenFile, &s.leftEyeFile, &s.rightEyeFile})
-            html << "<td><a href=\"" << htmlEscaped(*f) << "\"><img src=\"" << htmlEscaped(*f)
-                 << "\" alt=\"" << htmlEscaped(*f) << "\"></a></td>";
+        for (const std::string* f : {&s.frameFile, &s.linesFile, &s.betweenFile, &s.leftEyeFile,
+                                     &s.rightEyeFile, &s.tvFile})
+            if (!f->empty())
+                html << "<td><a href=\"" << htmlEscaped(*f) << "\"><img src=\"" << htmlEscaped(*f)
+                     << "\" alt=\"" << htmlEscaped(*f) << "\"></a></td>";
         html << "</tr>\n";
     }
     html << "</table></body></html>\n";

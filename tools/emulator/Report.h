@@ -32,11 +32,14 @@ struct Step {
     std::vector<std::string> fixes;    // when wrong for the panel: what to change
     std::string note;                  // ... or what else is at fault
     std::string frameFile, linesFile, betweenFile, leftEyeFile, rightEyeFile;
+    bool tv = false;    // a TV shows the phone's screen
+    std::string tvText; // what the TV shows, in words
+    std::string tvFile;
 };
 
 // Fills the step's file names, NN-NAME-{frame,lines,between}.png (the
-// panel's frame) and NN-NAME-{left,right}-eye.png (the viewer's frame), and
-// returns them.
+// panel's frame), NN-NAME-{left,right}-eye.png (the viewer's frame) and,
+// with a TV, NN-NAME-tv.png, and returns them.
 std::vector<std::string> nameStepPictures(Step* step);
 // Writes them into dir.
 bool writeStepPictures(const std::string& dir, const Picture& frame, const EyePictures& eyes,

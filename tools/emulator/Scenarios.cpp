@@ -93,6 +93,20 @@ std::vector<Scenario> makeScenarios()
               {"on", Action::On, -1},
               {"rot180", Action::Turn, 180},
               {"off", Action::Off, -1}}},
+            {"tv",
+             "A TV on HDMI beside the phone shows what the phone shows: it has no barrier, so "
+             "the stereo surface is drawn there in one view while the phone's display is "
+             "interleaved, and the panel switches as without the TV.",
+             nullptr,
+             kRowsConfig,
+             rows,
+             90,
+             true,
+             {{"boot", Action::Boot, -1},
+              {"on", Action::On, -1},
+              {"rot270", Action::Turn, 270},
+              {"off", Action::Off, -1}},
+             true},
     };
 }
 

@@ -44,6 +44,8 @@ struct Scenario {
     int held;           // degrees, unless --rotation is given
     bool panelAtBoot;
     std::vector<StepRow> steps;
+    // A TV on HDMI beside the phone from boot, showing what the phone shows.
+    bool tv = false;
 };
 
 const std::vector<Scenario>& scenarios();
