@@ -81,10 +81,14 @@ protected:
 };
 
 // The run's own last line: the JVM's checker may report on signal handlers
-// after it, as the process exits.
+// after it, as the process exits ("Warning: SIGSEGV handler modified!", or
+// SIGILL, ...).
 std::string lastLine(const std::string& output)
 {
-    std::string own = output.substr(0, output.find("Warning: SIGSEGV handler modified!"));
+    std::smatch report;
+    const bool reported =
+            std::regex_search(output, report, std::regex("Warning: SIG[A-Z]+ handler modified!"));
+    std::string own = reported ? output.substr(0, size_t(report.position(0))) : output;
     while (!own.empty() && own.back() == '\n')
         own.pop_back();
     return own.substr(own.rfind('\n') + 1);
