@@ -210,6 +210,12 @@ void SLyrLayer::setLyrConfig(uint32_t on, uint32_t type, uint32_t swap)
               int(android_atomic_acquire_load(&mStereoSwap)));
 }
 
+void SLyrLayer::onRemoved()
+{
+    Layer::onRemoved();
+    mSLyrFlinger->publishVisibleBounds(this, Rect());
+}
+
 void SLyrLayer::setVisibleRegion(const Region& visible)
 {
     Layer::setVisibleRegion(visible);

@@ -76,6 +76,13 @@ public:
     // stereo lock.
     virtual void setVisibleRegion(const Region& visibleRegion);
 
+    // The platform's commit of the transaction that removed the layer (the
+    // composition thread, its state lock held): the layer is on no display
+    // any more, though it lives on until its handle goes, so it stops
+    // counting as visible and the panel follows at this composition. Its
+    // registry entry stays.
+    virtual void onRemoved();
+
     // Published visible bounds are on screen when they have both a width
     // and a height.
     static bool isVisibleBounds(const Rect& bounds)

@@ -482,10 +482,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     std::vector<sp<LayerBaseClient>> made;
+    std::vector<sp<IBinder>> handles;
+    std::vector<SurfaceID> tokens;
     for (size_t i = 0; i < layers.size(); ++i) {
         const LayerDesc& l = layers[i];
-        sp<LayerBaseClient> layer = g.client->createSurface(uint32_t(l.bufW), uint32_t(l.bufH),
-                                                            PIXEL_FORMAT_RGBA_8888, 0);
+        Client::surface_data_t params = {0, 0};
+        handles.push_back(g.client->createSurface(&params, uint32_t(l.bufW), uint32_t(l.bufH),
+                                                  PIXEL_FORMAT_RGBA_8888, 0));
+        tokens.push_back(params.token);
+        sp<LayerBaseClient> layer = g.client->getLayerUser(params.token);
         check(layer != 0, "surface not created");
         std::vector<uint32_t> pixels(size_t(l.bufW) * size_t(l.bufH));
         for (int y = 0; y < l.bufH; ++y)
@@ -532,9 +537,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    for (const sp<LayerBaseClient>& layer : made)
-        g.client->destroySurface(layer->getSurfaceBinder().promote());
+    for (SurfaceID token : tokens)
+        g.client->destroySurface(token);
     made.clear();
+    handles.clear();
+    // The drawing state lets the layers go at the next transaction.
+    g.flinger->composeNow();
     hostdevice::clearPanelEvents();
     hostlog::clear();
     return 0;

@@ -221,10 +221,11 @@ void transaction(FuzzedDataProvider& in)
     hostlog::clear();
     sp<SLyrSurfaceFlinger> flinger = new SLyrSurfaceFlinger();
     sp<Client> client = flinger->createConnection();
-    sp<LayerBaseClient> layer = client->createSurface(16, 16, PIXEL_FORMAT_RGBA_8888, 0);
+    Client::surface_data_t params = {0, 0};
+    sp<IBinder> binder = client->createSurface(&params, 16, 16, PIXEL_FORMAT_RGBA_8888, 0);
+    sp<LayerBaseClient> layer = client->getLayerUser(params.token);
     check(layer != 0, "surface not created");
     SLyrLayer* stereo = static_cast<SLyrLayer*>(layer.get());
-    sp<IBinder> binder = layer->getSurfaceBinder().promote();
     sp<IBinder> stranger = new BBinder();
 
     Parcel data;
@@ -290,7 +291,8 @@ void transaction(FuzzedDataProvider& in)
               "values changed by another code");
     }
 
-    check(client->destroySurface(binder) == NO_ERROR, "surface not destroyed");
+    check(client->destroySurface(params.token) == NO_ERROR, "surface not destroyed");
+    binder.clear();
     layer.clear();
     client.clear();
     flinger.clear();

@@ -56,12 +56,15 @@ typedef SLyrMask::StereoEntry Entry;
 
 struct ModelLayer {
     sp<LayerBaseClient> layer; // null once destroyed
-    sp<IBinder> binder;        // kept, so that no other binder takes its address
+    sp<IBinder> binder;        // the surface's handle, null once destroyed
+    wp<IBinder> key;           // kept, so that no other binder takes its identity
+    SurfaceID token;
     bool stereo;
     bool visible;
     uint32_t on, type, swap;
     bool sticky;
     bool registered;
+    int visibility;
 };
 
 struct Expected {
@@ -106,8 +109,11 @@ public:
         if (mLayers.size() >= kMaxLayers)
             return;
         const uint32_t flags = stereo ? 0 : uint32_t(Client::eFXSurfacePlain);
-        sp<LayerBaseClient> layer = mClient->createSurface(16, 16, PIXEL_FORMAT_RGBA_8888, flags);
-        check(layer != 0, "surface not created");
+        Client::surface_data_t params = {0, 0};
+        const sp<IBinder> handle =
+                mClient->createSurface(&params, 16, 16, PIXEL_FORMAT_RGBA_8888, flags);
+        sp<LayerBaseClient> layer = mClient->getLayerUser(params.token);
+        check(handle != 0 && layer != 0, "surface not created");
         check((SLyrLayer::asStereoLayer(layer.get()) != nullptr) == stereo, "wrong layer kind");
         if (stereo && !mCreateSeen) {
             mCreateSeen = true;
@@ -116,8 +122,8 @@ public:
                 mLogPriority.push_back(4);
             }
         }
-        ModelLayer m = {layer, layer->getSurfaceBinder().promote(), stereo, false, 0, 0, 0, false,
-                        false};
+        ModelLayer m = {layer, handle, handle, params.token, stereo, false,
+                        0,     0,      0,      false,        false,  0};
         mLayers.push_back(m);
         setVisible(mLayers.size() - 1, visibility);
     }
@@ -135,6 +141,7 @@ public:
         ModelLayer& m = mLayers[i];
         if (m.layer == 0)
             return;
+        m.visibility = visibility;
         SLyrLayer* const stereo = SLyrLayer::asStereoLayer(m.layer.get());
         if (stereo != nullptr)
             TestableSLyrSurfaceFlinger::publishVisibleBounds(*mFlinger, stereo, kRegions[k]);
@@ -147,8 +154,14 @@ public:
         if (m.layer == 0)
             return;
         const bool reset = m.stereo && (m.on == 1 || m.type == 3);
-        check(mClient->destroySurface(m.binder) == NO_ERROR, "surface not destroyed");
+        check(mClient->destroySurface(m.token) == NO_ERROR, "surface not destroyed");
         m.layer.clear();
+        m.binder.clear();
+        // The layer goes at the next transaction's commit, which composes
+        // nothing here (no display) and leaves every layer on no display.
+        mFlinger->composeNow();
+        for (size_t j = 0; j < mLayers.size(); ++j)
+            setVisible(j, mLayers[j].visibility);
         // The destructor of a layer that was on or interleaved switches it
         // off and re-evaluates the panel without it.
         if (reset) {
@@ -227,7 +240,7 @@ public:
         const wp<IBinder> binder = data.readWeakBinder();
         ModelLayer* found = nullptr;
         for (ModelLayer& m : mLayers)
-            if (m.layer != 0 && m.stereo && wp<IBinder>(m.binder) == binder)
+            if (m.layer != 0 && m.stereo && m.key == binder)
                 found = &m;
         if (found == nullptr)
             return;
@@ -251,7 +264,7 @@ public:
         for (size_t e = 0; e < registry.size(); ++e) {
             const ModelLayer* owner = nullptr;
             for (const ModelLayer& m : mLayers)
-                if (wp<IBinder>(m.binder) == registry[e].key)
+                if (m.key == registry[e].key)
                     owner = &m;
             check(owner != nullptr, "entry for a binder of no layer");
             check(owner->registered, "entry the rules do not allow");
@@ -265,7 +278,7 @@ public:
         for (const ModelLayer& m : mLayers) {
             if (m.layer == 0)
                 continue;
-            check(!m.registered || registry.indexOf(Entry(m.binder)) >= 0, "entry missing");
+            check(!m.registered || registry.indexOf(Entry(m.key)) >= 0, "entry missing");
             if (!m.stereo)
                 continue;
             const SLyrLayer* s = SLyrLayer::asStereoLayer(m.layer.get());

@@ -40,8 +40,13 @@ TEST(ScanExitTest, LastReferenceDroppedAtThreadExitSwitchesThePanelOff)
     ASSERT_EQ(NO_ERROR, h.sendStereoConfig(other, 1, 0, 0));
     h.compose();
     ASSERT_EQ(std::vector<unsigned long>{0x4800}, hostdevice::panelRequests());
-    hostdevice::clearPanelEvents();
     const wp<LayerBase> weak(s.layer);
+    // Let go by its client: out of the composition at the next transaction,
+    // still counted visible, alive through the test's reference alone.
+    h.letGo(s);
+    h.compose();
+    ASSERT_EQ(std::vector<unsigned long>{0x4800}, hostdevice::panelRequests());
+    hostdevice::clearPanelEvents();
 
     std::thread([&] {
         // Made before this thread's first scan, so that it is destroyed
@@ -49,7 +54,7 @@ TEST(ScanExitTest, LastReferenceDroppedAtThreadExitSwitchesThePanelOff)
         thread_local LastReference last;
         last.layer = s.layer;
         h.flinger()->setLyrPanel();
-        h.destroy(s);
+        s.layer.clear();
         EXPECT_TRUE(weak.promote() != 0);
     }).join();
 

@@ -71,6 +71,9 @@ int main()
     h.compose();
     h.flinger()->setLyrPanel();
     atExit.layer = s.layer;
-    h.destroy(s);
+    // Let go by its client and out of the composition: only atExit holds it.
+    h.letGo(s);
+    h.compose();
+    s.layer.clear();
     return 0;
 }

@@ -1,8 +1,9 @@
 // Control transactions on several binder threads, compositions on the
-// composition thread, and surfaces being made, moved, hidden and destroyed
-// on others, so that the last strong reference of a stereo layer drops on
-// whichever thread happens to hold it (a transaction, a panel scan, the
-// composition's frame, the client). Run under ThreadSanitizer: no race, no
+// composition thread, and surfaces being made (by the composition thread),
+// moved, hidden, removed and let go on others, so that the last strong
+// reference of a stereo layer drops on whichever thread happens to hold it
+// (a transaction, a panel scan, the transaction's commit under the state
+// lock, the last copy of a handle). Run under ThreadSanitizer: no race, no
 // deadlock, and afterwards the panel's last requests match the layers.
 
 #include <slyrtest/Harness.h>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <random>
@@ -54,15 +56,22 @@ private:
     std::atomic<int> mDone;
 };
 
-// Surface binders for the binder threads: live ones and ones whose layer
-// has gone, so that transactions also find nothing.
+// A surface's handle, as the application holds it, and its name.
+struct PoolSurface {
+    sp<IBinder> handle;
+    SurfaceID token = 0;
+};
+
+// Surface binders for the binder threads: live ones and removed ones, whose
+// layers wait for their handles or have gone, so that transactions also
+// find nothing.
 class SurfacePool {
 public:
-    void add(const sp<IBinder>& binder)
+    void add(const PoolSurface& surface)
     {
         std::lock_guard<std::mutex> _l(mLock);
-        mAll.push_back(binder);
-        mLive.push_back(binder);
+        mAll.push_back(surface.handle);
+        mLive.push_back(surface);
     }
 
     // Mostly a live surface, sometimes any surface ever made.
@@ -70,7 +79,7 @@ public:
     {
         std::lock_guard<std::mutex> _l(mLock);
         if (!mLive.empty() && rng() % 4 != 0)
-            return mLive[rng() % mLive.size()];
+            return mLive[rng() % mLive.size()].handle;
         return mAll[rng() % mAll.size()];
     }
 
@@ -80,25 +89,29 @@ public:
         return mLive.size();
     }
 
-    // Takes a live binder out of the live set; null when none is left.
-    sp<IBinder> takeLive(std::mt19937& rng)
+    // Takes a live surface out of the live set (a null handle when none is
+    // left); every other one the pool forgets, so that its handle goes with
+    // the caller's or a binder thread's last copy.
+    PoolSurface takeLive(std::mt19937& rng)
     {
         std::lock_guard<std::mutex> _l(mLock);
         if (mLive.empty())
-            return nullptr;
+            return PoolSurface();
         const size_t i = rng() % mLive.size();
-        sp<IBinder> binder = mLive[i];
+        PoolSurface surface = mLive[i];
         mLive.erase(mLive.begin() + ptrdiff_t(i));
-        return binder;
+        if (rng() % 2 == 0)
+            mAll.erase(std::find(mAll.begin(), mAll.end(), surface.handle));
+        return surface;
     }
 
-    sp<IBinder> peekLive(std::mt19937& rng)
+    SurfaceID peekLive(std::mt19937& rng)
     {
         std::lock_guard<std::mutex> _l(mLock);
-        return mLive.empty() ? nullptr : mLive[rng() % mLive.size()];
+        return mLive.empty() ? 0 : mLive[rng() % mLive.size()].token;
     }
 
-    std::vector<sp<IBinder>> live()
+    std::vector<PoolSurface> live()
     {
         std::lock_guard<std::mutex> _l(mLock);
         return mLive;
@@ -107,13 +120,17 @@ public:
 private:
     std::mutex mLock;
     std::vector<sp<IBinder>> mAll;
-    std::vector<sp<IBinder>> mLive;
+    std::vector<PoolSurface> mLive;
 };
 
 [[nodiscard]] ::testing::AssertionResult makeSurface(const sp<Client>& client, SurfacePool* pool,
                                                      std::mt19937& rng)
 {
-    sp<LayerBaseClient> layer = client->createSurface(32, 32, PIXEL_FORMAT_RGBA_8888, 0);
+    Client::surface_data_t params = {0, 0};
+    PoolSurface surface;
+    surface.handle = client->createSurface(&params, 32, 32, PIXEL_FORMAT_RGBA_8888, 0);
+    surface.token = params.token;
+    sp<LayerBaseClient> layer = client->getLayerUser(surface.token);
     if (layer == 0)
         return ::testing::AssertionFailure() << "no surface";
     // Drawn into once: a layer without a buffer is never visible.
@@ -121,7 +138,7 @@ private:
                 ->postBuffer(std::vector<uint32_t>(32 * 32, 0xFF0000FFu), 32, 32) != NO_ERROR)
         return ::testing::AssertionFailure() << "no buffer";
     layer->setPosition(int32_t(rng() % 460), int32_t(rng() % 780));
-    pool->add(layer->getSurfaceBinder().promote());
+    pool->add(surface);
     // Only the compositor holds the layer from here on.
     return ::testing::AssertionSuccess();
 }
@@ -184,9 +201,9 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
                 }
                 break;
             case 1: {
-                const sp<IBinder> surface = pool.takeLive(rng);
-                if (surface != 0) {
-                    EXPECT_EQ(NO_ERROR, client->destroySurface(surface));
+                const PoolSurface surface = pool.takeLive(rng);
+                if (surface.handle != 0) {
+                    EXPECT_EQ(NO_ERROR, client->destroySurface(surface.token));
                 }
                 break;
             }
@@ -222,8 +239,9 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
     bool sticky = false, interleave = false, anyVisible = false;
     const SLyrSurfaceFlinger::StereoSnapshot state = flinger->stereoSnapshot();
     const SLyrMask::StereoLayers& registry = state.stereoLayers;
-    for (const sp<IBinder>& surface : pool.live()) {
-        sp<LayerBaseClient> layer = client->getLayerUser(surface);
+    for (const PoolSurface& live : pool.live()) {
+        const sp<IBinder>& surface = live.handle;
+        sp<LayerBaseClient> layer = client->getLayerUser(live.token);
         ASSERT_TRUE(layer != 0);
         const SLyrLayer* stereo = SLyrLayer::asStereoLayer(layer.get());
         ASSERT_TRUE(stereo != nullptr);
@@ -253,8 +271,8 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
     EXPECT_EQ(interleave ? 0x4800L : 0x4801L, lastInterleave);
     EXPECT_EQ(0, hostdevice::panelOpenDescriptors());
 
-    for (const sp<IBinder>& surface : pool.live())
-        EXPECT_EQ(NO_ERROR, client->destroySurface(surface));
+    for (const PoolSurface& surface : pool.live())
+        EXPECT_EQ(NO_ERROR, client->destroySurface(surface.token));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <SLyrTransactions.h>
 
+#include <slyrtest/Testable.h>
+
 #include <gui/StereoConfig.h>
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
@@ -58,10 +60,11 @@ bool Harness::releaseCompositor()
     if (mFlinger == 0)
         return false;
     mFlinger->stopCompositionThread();
-    for (const sp<IBinder>& surface : mSurfaces)
-        mClient->destroySurface(surface);
+    for (const TestSurface& surface : mSurfaces)
+        mClient->destroySurface(surface.token);
     mSurfaces.clear();
     mClient.clear();
+    mFlinger->composeNow();
     wp<SLyrSurfaceFlinger> weak(mFlinger);
     mFlinger.clear();
     return weak.promote() == 0;
@@ -92,13 +95,15 @@ sp<DisplayDevice> Harness::addDisplay(uint32_t width, uint32_t height, uint32_t 
 TestSurface Harness::make(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
 {
     TestSurface s;
-    status_t err = NO_ERROR;
-    s.layer = mClient->createSurface(w, h, format, flags, &err);
-    if (s.layer == 0)
+    Client::surface_data_t params = {0, 0};
+    s.binder = mClient->createSurface(&params, w, h, format, flags);
+    if (s.binder == 0)
         return s;
-    // The client holds the surface's binder; the layer knows it weakly.
-    s.binder = s.layer->getSurfaceBinder().promote();
-    mSurfaces.push_back(s.binder);
+    s.token = params.token;
+    const sp<LayerBase> layer = TestableSLyrSurfaceFlinger::layerFor(*mFlinger, s.binder);
+    if (layer != 0)
+        s.layer = layer->getLayerBaseClient();
+    mSurfaces.push_back(TestSurface{nullptr, s.binder, s.token});
     return s;
 }
 
@@ -127,18 +132,27 @@ TestSurface Harness::createSideBySide(uint32_t w, uint32_t h, uint32_t left, uin
     return s;
 }
 
+status_t Harness::remove(const TestSurface& s)
+{
+    return mClient->destroySurface(s.token);
+}
+
 void Harness::destroy(TestSurface& s)
 {
-    if (s.binder != 0) {
-        mClient->destroySurface(s.binder);
-        for (size_t i = 0; i < mSurfaces.size(); ++i) {
-            if (mSurfaces[i] == s.binder) {
-                mSurfaces.erase(mSurfaces.begin() + i);
-                break;
-            }
+    if (s.binder != 0)
+        mClient->destroySurface(s.token);
+    letGo(s);
+    s.layer.clear();
+}
+
+void Harness::letGo(TestSurface& s)
+{
+    for (size_t i = 0; i < mSurfaces.size(); ++i) {
+        if (s.binder != 0 && mSurfaces[i].binder == s.binder) {
+            mSurfaces.erase(mSurfaces.begin() + i);
+            break;
         }
     }
-    s.layer.clear();
     s.binder.clear();
 }
 

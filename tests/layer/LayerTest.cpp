@@ -733,6 +733,8 @@ TEST(StereoLayerTest, SettingsAreLoggedAndAStereoLayerResetsItselfWhenDestroyed)
         hostlog::clear();
         const wp<LayerBaseClient> weak = surface.layer;
         scene.destroy(surface);
+        // The drawing state holds it until the next transaction.
+        scene.compose();
         EXPECT_TRUE(weak.promote() == 0) << "the layer outlived its last reference";
         EXPECT_EQ(c.resets ? std::vector<std::string>{zeros} : std::vector<std::string>{},
                   loggedLines());
@@ -741,7 +743,10 @@ TEST(StereoLayerTest, SettingsAreLoggedAndAStereoLayerResetsItselfWhenDestroyed)
 
 // Each setting re-evaluates the panel at once, and so does the reset of a
 // stereo layer that goes: the panel leaves interleaving without waiting
-// for a frame.
+// for a frame. The layer goes with its last reference, here the test's,
+// once the application has let go of it and a transaction has taken it
+// out of the composition; still counted visible (it was not removed, so
+// nothing said otherwise), only its reset turns the panel.
 TEST(StereoLayerTest, SettingsAndDestructionBringThePanelUpToDate)
 {
     const unsigned long kInterleaveOn = 0x4800, kInterleaveOff = 0x4801;
@@ -758,9 +763,14 @@ TEST(StereoLayerTest, SettingsAndDestructionBringThePanelUpToDate)
         scene.compose();
         ASSERT_EQ(std::vector<unsigned long>{kInterleaveOn}, hostdevice::panelRequests());
 
+        if (c.destroy) {
+            scene.letGo(surface);
+            scene.compose();
+            ASSERT_EQ(std::vector<unsigned long>{kInterleaveOn}, hostdevice::panelRequests());
+        }
         hostdevice::clearPanelEvents();
         if (c.destroy)
-            scene.destroy(surface);
+            surface.layer.clear();
         else
             surface.stereo()->setLyrConfig(0, 0, 0);
         EXPECT_EQ(std::vector<unsigned long>{kInterleaveOff}, hostdevice::panelRequests());
@@ -806,9 +816,13 @@ TEST(StereoLayerTest, DestroyingAnInterleavedTypeLayerThatIsOffReevaluatesThePan
         scene.compose();
         ASSERT_EQ(std::vector<unsigned long>{kStickyOn}, hostdevice::panelRequests());
 
+        // Let go and out of the composition; the test's reference is the last.
+        scene.letGo(surface);
+        scene.compose();
+        ASSERT_EQ(std::vector<unsigned long>{kStickyOn}, hostdevice::panelRequests());
         hostdevice::clearPanelEvents();
         hostlog::clear();
-        scene.destroy(surface);
+        surface.layer.clear();
         EXPECT_EQ(c.atDestruction, hostdevice::panelRequests());
         std::vector<std::string> log;
         for (const hostlog::Entry& e : hostlog::entries())

@@ -215,9 +215,11 @@ TEST(PanelTest, InterleavedLayerHiddenShownAndDestroyed)
     h.compose();
     EXPECT_EQ(kInterleaveOn, takeTrace());
 
-    // The destructor resets the layer, which updates the panel at once.
+    // Removed and let go, the layer leaves the composition at the next
+    // transaction and goes there; its destructor resets it.
     hostlog::clear();
     h.destroy(s);
+    h.compose();
     EXPECT_EQ(kInterleaveOff, takeTrace());
     ASSERT_EQ(1u, hostlog::entries().size());
     EXPECT_EQ("[HALVORIX] setLyrConfig 0,0,0", hostlog::entries()[0].text);
@@ -487,8 +489,9 @@ TEST(PanelTest, DriverThatRefusesEveryRequestGetsEachChangeOnce)
     }
 }
 
-// An application that dies in 3D mode never sends (0, 0, 0): its surfaces
-// are simply removed. The panel must still leave 3D mode.
+// An application that dies in 3D mode never sends (0, 0, 0): its client
+// goes, which removes its surfaces, and so do its handles. The panel must
+// still leave 3D mode.
 TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
 {
     Harness h;
@@ -496,13 +499,15 @@ TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
     sp<Client> client = h.flinger()->createConnection();
     std::vector<sp<IBinder>> surfaces;
     for (int i = 0; i < 3; ++i) {
-        sp<LayerBaseClient> layer = client->createSurface(64, 64, PIXEL_FORMAT_RGBA_8888, 0);
+        Client::surface_data_t params = {0, 0};
+        sp<IBinder> surface = client->createSurface(&params, 64, 64, PIXEL_FORMAT_RGBA_8888, 0);
+        sp<LayerBaseClient> layer = client->getLayerUser(params.token);
         ASSERT_TRUE(layer != 0);
         ASSERT_EQ(NO_ERROR,
                   static_cast<Layer*>(layer.get())
                           ->postBuffer(std::vector<uint32_t>(64 * 64, slyrtest::kRed), 64, 64));
         layer->setPosition(70 * i, 0);
-        surfaces.push_back(layer->getSurfaceBinder().promote());
+        surfaces.push_back(surface);
     }
     h.compose();
     for (size_t i = 0; i < surfaces.size(); ++i) {
@@ -514,9 +519,8 @@ TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
     h.compose();
     EXPECT_EQ(kStickyOn + kInterleaveOn, takeTrace());
 
-    for (const sp<IBinder>& surface : surfaces)
-        ASSERT_EQ(NO_ERROR, client->destroySurface(surface));
     client.clear();
+    surfaces.clear();
     h.compose();
     const std::vector<unsigned long> requests = hostdevice::panelRequests();
     ASSERT_FALSE(requests.empty());

@@ -37,16 +37,39 @@ protected:
     }
     void TearDown() override
     {
-        for (const sp<LayerBaseClient>& l : made)
-            client->destroySurface(l->getSurfaceBinder().promote());
-        made.clear();
+        while (!made.empty())
+            destroy(made.back().layer);
+        // The drawing state lets the layers go at the next transaction.
+        flinger->composeNow();
+    }
+    // A plain layer, its handle kept as an application keeps it.
+    sp<LayerBaseClient> make(uint32_t w, uint32_t h, PixelFormat format)
+    {
+        Made m;
+        Client::surface_data_t params = {0, 0};
+        m.handle = client->createSurface(&params, w, h, format, Client::eFXSurfacePlain);
+        m.token = params.token;
+        m.layer = client->getLayerUser(m.token);
+        EXPECT_TRUE(m.layer != 0);
+        made.push_back(m);
+        return m.layer;
+    }
+    // Removed, and its handle let go.
+    void destroy(const sp<LayerBaseClient>& layer)
+    {
+        for (size_t i = 0; i < made.size(); ++i) {
+            if (made[i].layer == layer) {
+                EXPECT_EQ(NO_ERROR, client->destroySurface(made[i].token));
+                made.erase(made.begin() + ptrdiff_t(i));
+                return;
+            }
+        }
+        ADD_FAILURE() << "not made here";
     }
     sp<Layer> plain(uint32_t w, uint32_t h, uint32_t colour,
                     PixelFormat format = PIXEL_FORMAT_RGBA_8888)
     {
-        sp<LayerBaseClient> l = client->createSurface(w, h, format, Client::eFXSurfacePlain);
-        EXPECT_TRUE(l != 0);
-        made.push_back(l);
+        sp<LayerBaseClient> l = make(w, h, format);
         Layer* layer = static_cast<Layer*>(l.get());
         EXPECT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(size_t(w) * h, colour), w, h));
         return layer;
@@ -55,13 +78,18 @@ protected:
     sp<MapReader> flinger;
     sp<Client> client;
     sp<DisplayDevice> hw;
-    std::vector<sp<LayerBaseClient>> made;
+    struct Made {
+        sp<IBinder> handle;
+        SurfaceID token;
+        sp<LayerBaseClient> layer;
+    };
+    std::vector<Made> made;
 };
 
 TEST_F(CompositionTest, LayerMapGivesNullForAnUnknownBinder)
 {
     sp<Layer> layer = plain(4, 4, kRed);
-    const sp<IBinder> surface = layer->getSurfaceBinder().promote();
+    sp<IBinder> surface = layer->getSurfaceBinder().promote();
     ASSERT_TRUE(surface != 0) << "the client holds its surface's binder";
     EXPECT_TRUE(flinger->lookup(surface) == layer);
 
@@ -69,10 +97,17 @@ TEST_F(CompositionTest, LayerMapGivesNullForAnUnknownBinder)
     EXPECT_TRUE(flinger->lookup(stranger) == 0);
     EXPECT_TRUE(flinger->lookup(wp<IBinder>()) == 0);
 
-    EXPECT_EQ(NO_ERROR, client->destroySurface(surface));
-    made.clear();
+    // Removed, the surface is gone from the map while its handle lives.
+    const SurfaceID token = made.back().token;
+    EXPECT_EQ(NO_ERROR, client->destroySurface(token));
     EXPECT_TRUE(flinger->lookup(surface) == 0);
-    EXPECT_EQ(NAME_NOT_FOUND, client->destroySurface(surface));
+    made.clear();
+    layer.clear();
+    flinger->composeNow();
+    // Handle and layer gone: the client forgets the name.
+    EXPECT_TRUE(flinger->lookup(surface) == 0);
+    surface.clear();
+    EXPECT_EQ(NAME_NOT_FOUND, client->destroySurface(token));
 }
 
 // The surface's binder exists once the layer's surface is made; before,
@@ -140,8 +175,7 @@ TEST_F(CompositionTest, VisibleRegionIsInLayerStackSpaceAndNotClipped)
     };
     for (const RegionCase& c : cases) {
         SCOPED_TRACE(c.what);
-        sp<LayerBaseClient> l =
-                client->createSurface(8, 8, PIXEL_FORMAT_RGBA_8888, Client::eFXSurfacePlain);
+        sp<LayerBaseClient> l = make(8, 8, PIXEL_FORMAT_RGBA_8888);
         ASSERT_TRUE(l != 0);
         Layer* layer = static_cast<Layer*>(l.get());
         if (c.posted) {
@@ -157,7 +191,7 @@ TEST_F(CompositionTest, VisibleRegionIsInLayerStackSpaceAndNotClipped)
         EXPECT_TRUE(layer->visibleRegion.getBounds() == c.expected);
         HWComposer::RecordingLayer hwc;
         EXPECT_EQ(c.drawn, hw->getHwcLayer(l, &hwc));
-        client->destroySurface(l->getSurfaceBinder().promote());
+        destroy(l);
     }
 }
 
@@ -242,8 +276,7 @@ TEST_F(CompositionTest, SkipIsTheDefaultAndSetForAFadingLayer)
         HWComposer::RecordingLayer hwc;
         ASSERT_TRUE(hw->getHwcLayer(layer, &hwc));
         EXPECT_EQ(c.skip, hwc.getSkip());
-        client->destroySurface(layer->getSurfaceBinder().promote());
-        made.pop_back();
+        destroy(layer);
     }
 }
 
@@ -352,8 +385,7 @@ TEST_F(CompositionTest, RotationTurnsLayersIntoThePanelsFrame)
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 400, 240, 400}, c.panel.topRight));
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 0, 240, 400}, c.panel.bottomLeft));
         EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 0, 240, 400}, c.panel.bottomRight));
-        client->destroySurface(layer->getSurfaceBinder().promote());
-        made.pop_back();
+        destroy(layer);
     }
 }
 

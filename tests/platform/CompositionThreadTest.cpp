@@ -19,8 +19,10 @@ TEST(CompositionThreadTest, FramesOnTheCompositionThreadWhileOthersPostAndRead)
     sp<SurfaceFlinger> flinger = new SurfaceFlinger;
     sp<Client> client = flinger->createConnection();
     sp<DisplayDevice> hw = flinger->addDisplay(64, 32);
-    sp<LayerBaseClient> l =
-            client->createSurface(8, 8, PIXEL_FORMAT_RGBA_8888, Client::eFXSurfacePlain);
+    Client::surface_data_t params = {0, 0};
+    sp<IBinder> handle =
+            client->createSurface(&params, 8, 8, PIXEL_FORMAT_RGBA_8888, Client::eFXSurfacePlain);
+    sp<LayerBaseClient> l = client->getLayerUser(params.token);
     ASSERT_TRUE(l != 0);
     sp<Layer> layer = static_cast<Layer*>(l.get());
     layer->setSize(64, 32);
@@ -53,7 +55,8 @@ TEST(CompositionThreadTest, FramesOnTheCompositionThreadWhileOthersPostAndRead)
     EXPECT_GE(flinger->framesComposed(), 30u);
 
     flinger->stopCompositionThread();
-    client->destroySurface(l->getSurfaceBinder().promote());
+    client->destroySurface(params.token);
+    handle.clear();
     l.clear();
     layer.clear();
     // Synchronous frames again once the thread has gone.

@@ -382,6 +382,7 @@ TEST(RegistryTest, CoveredSwitchedOffAndDestroyedLayers)
 
     // A destroyed layer's entry cannot be promoted any more.
     h.destroy(s);
+    h.compose();
     EXPECT_FALSE(h.flinger()->isS3DLayerVisible_l());
 }
 

@@ -83,12 +83,19 @@ TEST_P(ScanTest, EveryEntryCountsWhereverItStands)
     }
     h.compose();
     size_t live = 0;
+    // Out of the composition at the next transaction; gone when the last
+    // reference, held here, goes, so that no scan runs in between.
+    std::vector<sp<LayerBaseClient>> dying;
     for (size_t i = 0; i < roles.size(); ++i) {
-        if (roles[i] == 'D')
+        if (roles[i] == 'D') {
+            dying.push_back(entries[i].layer);
             h.destroy(entries[i]);
-        else
+        } else {
             ++live;
+        }
     }
+    h.compose();
+    dying.clear();
     ASSERT_EQ(roles.size(), h.flinger()->stereoSnapshot().stereoLayers.size())
             << "a dead entry went before the scans";
 

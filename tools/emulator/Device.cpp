@@ -142,23 +142,31 @@ int64_t Device::createSurface(int width, int height)
         width = turnedWidth();
         height = turnedHeight();
     }
-    status_t err = NO_ERROR;
-    sp<LayerBaseClient> layer = mClient->createSurface(uint32_t(width), uint32_t(height),
-                                                       PIXEL_FORMAT_RGBA_8888, 0, &err);
-    if (layer == 0)
+    Surface s;
+    if (!makeSurface(mClient, width, height, PIXEL_FORMAT_RGBA_8888, &s))
         return 0;
-    layer->setPosition(0, 0);
-    Surface s = {layer, fullScreen};
+    s.layer->setPosition(0, 0);
+    s.fullScreen = fullScreen;
     draw(&s, width, height);
     const int64_t handle = ++mLastHandle;
     mSurfaces[handle] = s;
     return handle;
 }
 
+bool Device::makeSurface(const sp<Client>& client, int width, int height, PixelFormat format,
+                         Surface* s)
+{
+    Client::surface_data_t params = {0, 0};
+    s->handle = client->createSurface(&params, uint32_t(width), uint32_t(height), format, 0);
+    s->token = params.token;
+    s->layer = client->getLayerUser(s->token);
+    return s->layer != 0;
+}
+
 void Device::control(uint32_t code, const Surface& s, int32_t on, int32_t type, int32_t swap)
 {
     Parcel data, reply;
-    writeStereoConfig(&data, s.layer->getSurfaceBinder().promote(), on, type, swap);
+    writeStereoConfig(&data, s.handle, on, type, swap);
     sp<IBinder> composer = mFlinger;
     composer->transact(code, data, &reply);
 }
@@ -181,22 +189,21 @@ void Device::releaseSurface(int64_t surface)
     auto it = mSurfaces.find(surface);
     if (it == mSurfaces.end())
         return;
-    sp<LayerBaseClient> layer = it->second.layer;
-    mSurfaces.erase(it);
+    const SurfaceID token = it->second.token;
     if (mClient != 0)
-        mClient->destroySurface(layer->getSurfaceBinder().promote());
+        mClient->destroySurface(token);
+    // The application lets its handle go.
+    mSurfaces.erase(it);
     if (mSurfaces.empty())
         mAppBuffer = Picture();
 }
 
 void Device::killApplication()
 {
-    // The process's binder death takes its connection and every surface
-    // with it; nobody switches stereo off.
-    for (auto& entry : mSurfaces)
-        mClient->destroySurface(entry.second.layer->getSurfaceBinder().promote());
-    mSurfaces.clear();
+    // The process's binder death takes its connection, which removes its
+    // surfaces, and its handles; nobody switches stereo off.
     mClient.clear();
+    mSurfaces.clear();
     mAppBuffer = Picture();
 }
 
@@ -209,8 +216,8 @@ void Device::turn(int degrees)
     for (auto& entry : mSurfaces)
         if (entry.second.fullScreen)
             draw(&entry.second, turnedWidth(), turnedHeight());
-    if (mCover != 0) {
-        static_cast<Layer*>(mCover.get())
+    if (mCover.layer != 0) {
+        static_cast<Layer*>(mCover.layer.get())
                 ->resize(uint32_t(turnedWidth()), uint32_t(turnedHeight()));
         setCovered(true);
     }
@@ -219,23 +226,20 @@ void Device::turn(int degrees)
 void Device::setCovered(bool covered)
 {
     if (!covered) {
-        if (mCover != 0 && mSystemClient != 0)
-            mSystemClient->destroySurface(mCover->getSurfaceBinder().promote());
-        mCover.clear();
+        if (mCover.layer != 0 && mSystemClient != 0)
+            mSystemClient->destroySurface(mCover.token);
+        mCover = Surface();
         return;
     }
     if (mSystemClient == 0)
         mSystemClient = mFlinger->createConnection();
     const int w = turnedWidth(), h = turnedHeight();
-    if (mCover == 0) {
-        status_t err = NO_ERROR;
-        mCover = mSystemClient->createSurface(uint32_t(w), uint32_t(h), PIXEL_FORMAT_RGBX_8888, 0,
-                                              &err);
-        if (mCover == 0)
+    if (mCover.layer == 0) {
+        if (!makeSurface(mSystemClient, w, h, PIXEL_FORMAT_RGBX_8888, &mCover))
             return;
-        mCover->setLayer(kCoverZ);
+        mCover.layer->setLayer(kCoverZ);
     }
-    static_cast<Layer*>(mCover.get())
+    static_cast<Layer*>(mCover.layer.get())
             ->postBuffer(std::vector<uint32_t>(size_t(w) * h, kCoverColour), uint32_t(w),
                          uint32_t(h));
 }
@@ -275,7 +279,7 @@ StereoState Device::stereoState() const
     st.devicePresent = driver.present;
     st.driverSticky = driver.sticky;
     st.driverInterleave = driver.interleave;
-    st.covered = mCover != 0;
+    st.covered = mCover.layer != 0;
     if (surface != 0) {
         const wp<IBinder> key(surface->getSurfaceBinder());
         for (size_t i = 0; i < state.stereoLayers.size(); ++i)

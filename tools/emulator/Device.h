@@ -80,10 +80,17 @@ public:
     int height() const { return mHeight; }
 
 private:
+    // A window as the application's process keeps it: the handle holds the
+    // layer in the compositor until it is removed and the handle goes.
     struct Surface {
         android::sp<android::LayerBaseClient> layer;
-        bool fullScreen;
+        android::sp<android::IBinder> handle;
+        android::SurfaceID token = 0;
+        bool fullScreen = false;
     };
+
+    static bool makeSurface(const android::sp<android::Client>& client, int width, int height,
+                            android::PixelFormat format, Surface* s);
 
     void control(uint32_t code, const Surface& s, int32_t on, int32_t type, int32_t swap);
     void draw(Surface* s, int width, int height);
@@ -97,7 +104,7 @@ private:
     android::sp<android::DisplayDevice> mTv;
     android::sp<android::Client> mClient;
     android::sp<android::Client> mSystemClient;
-    android::sp<android::LayerBaseClient> mCover;
+    Surface mCover;
     std::map<int64_t, Surface> mSurfaces;
     int64_t mLastHandle = 0;
     int mWidth = 0, mHeight = 0, mDegrees = 0;

@@ -2,6 +2,7 @@
 #ifndef ANDROID_SF_CLIENT_H
 #define ANDROID_SF_CLIENT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <binder/IBinder.h>
@@ -16,10 +17,16 @@ namespace android {
 class LayerBaseClient;
 class SurfaceFlinger;
 
-// One connection of an application to the compositor; its surfaces.
+// gui/ISurfaceComposerClient.h: the name of a surface among its client's.
+typedef int32_t SurfaceID;
+
+// One connection of an application to the compositor. It knows its layers
+// only weakly, by the names it gave them: the application holds each
+// surface's handle, and a layer lives until the window manager has removed
+// it and the last reference to its handle has gone.
 class Client : public RefBase {
 public:
-    // Surface creation flags.
+    // Surface creation flags (ISurfaceComposerClient's).
     enum {
         eHidden = 0x00000004,
         eNonPremultiplied = 0x00000100,
@@ -31,31 +38,50 @@ public:
         eFXSurfaceMask = 0x000F0000,
     };
 
+    // ISurfaceComposerClient::surface_data_t: what createSurface tells the
+    // application besides the handle.
+    struct surface_data_t {
+        int32_t token;
+        int32_t identity;
+    };
+
     explicit Client(const sp<SurfaceFlinger>& flinger);
+    // Removes the layers still alive, as when the application dies.
+    ~Client();
 
-    // A new surface; ordinary ones go through the compositor's
-    // createNormalLayer. Null on failure, with the reason in *err. The
-    // client holds the surface's binder, as an application's process does,
-    // until destroySurface.
-    sp<LayerBaseClient> createSurface(uint32_t w, uint32_t h, PixelFormat format, uint32_t flags,
-                                      status_t* err = NULL);
-    // Removes the surface from the compositor; the layer goes when its last
-    // strong reference does. NAME_NOT_FOUND for a surface of another client.
-    status_t destroySurface(const sp<IBinder>& surface);
-    // This client's live layer for a surface binder, or null.
-    sp<LayerBaseClient> getLayerUser(const sp<IBinder>& surface) const;
+    status_t initCheck() const;
 
-protected:
-    virtual ~Client();
+    // protected by SurfaceFlinger::mStateLock
+    size_t attachLayer(const sp<LayerBaseClient>& layer);
+    void detachLayer(const LayerBaseClient* layer);
+    // The live layer of that name, or null.
+    sp<LayerBaseClient> getLayerUser(int32_t i) const;
+
+    // ---- ISurfaceComposerClient: private on the platform, reached over
+    // binder; the host's applications call them directly ----
+    // A new surface, made on the composition thread (on the caller's when
+    // none runs); ordinary ones go through the compositor's
+    // createNormalLayer. The surface's handle, which the caller holds as an
+    // application's process does, and its name in params->token; null on
+    // failure.
+    sp<IBinder> createSurface(surface_data_t* params, uint32_t w, uint32_t h, PixelFormat format,
+                              uint32_t flags);
+    // The window manager's removal: the layer leaves the composition at
+    // the next transaction and lives on, off every display, until the last
+    // reference to its handle goes. NAME_NOT_FOUND for a name this client
+    // does not know (any more).
+    status_t destroySurface(SurfaceID surfaceId);
 
 private:
-    const sp<SurfaceFlinger> mFlinger;
+    // constant
+    sp<SurfaceFlinger> mFlinger;
+
+    // protected by mLock
+    DefaultKeyedVector<size_t, wp<LayerBaseClient> > mLayers GUARDED_BY(mLock);
+    size_t mNameGenerator GUARDED_BY(mLock);
+
+    // thread-safe
     mutable Mutex mLock;
-    struct Surface {
-        sp<IBinder> binder;
-        wp<LayerBaseClient> layer;
-    };
-    DefaultKeyedVector<wp<IBinder>, Surface> mLayers GUARDED_BY(mLock);
 };
 
 } // namespace android

@@ -48,6 +48,8 @@ public:
     // Only with a buffer.
     virtual bool isVisible() const;
     virtual sp<Layer> getLayer() const { return const_cast<Layer*>(this); }
+    // Abandons the buffer queue: the client can post nothing more.
+    virtual void onRemoved();
 
     // A relayout of the window: the layer and its buffers take the new size
     // (a full-screen window when the display turns); the client then posts
@@ -57,7 +59,8 @@ public:
 
     // ---- host: what the client does ----
     // A new frame: w x h words 0xAABBGGRR (bytes R, G, B, A), first row the
-    // top row of the picture. BAD_VALUE when the size does not match.
+    // top row of the picture. BAD_VALUE when the size does not match,
+    // NO_INIT once the layer has been removed (an abandoned queue).
     status_t postBuffer(const std::vector<uint32_t>& pixels, uint32_t w, uint32_t h);
     PixelFormat getFormat() const;
     uint32_t getBufferWidth() const;
@@ -82,6 +85,7 @@ private:
     bool mOpaqueLayer GUARDED_BY(mBufferLock);
     Buffer mQueued GUARDED_BY(mBufferLock);
     bool mQueuedNew GUARDED_BY(mBufferLock);
+    bool mAbandoned GUARDED_BY(mBufferLock);
 
     // Composition thread only.
     Buffer mActive;

@@ -142,6 +142,11 @@ public:
     // Not hidden and alpha above 0.
     virtual bool isVisible() const;
 
+    // Called on the composition thread, with the compositor's state lock
+    // held, when the transaction that removed the layer is committed: it
+    // is drawn no more, though it may live on until its handle goes.
+    virtual void onRemoved() {}
+
     enum { // flags for doTransaction()
         eDontUpdateGeometryState = 0x00000001,
         eVisibleRegion = 0x00000002,
@@ -177,16 +182,20 @@ private:
     LayerBase& operator=(const LayerBase&);
 };
 
-// A layer that a client made: it has a surface, whose binder the client
-// holds and which keys the compositor's layer map.
+// A layer that a client made: it has a surface, whose binder (the
+// surface's handle) the application holds and which keys the compositor's
+// layer map.
 class LayerBaseClient : public LayerBase {
 public:
     LayerBaseClient(SurfaceFlinger* flinger, const sp<Client>& client);
 
+    // Detaches the layer from its client.
     virtual ~LayerBaseClient();
 
     // Makes the layer's surface, once (a second call aborts). The caller
-    // holds the only strong reference to its binder: the client's.
+    // holds the only strong reference to its binder, which it hands to
+    // the application; when the last one goes, the compositor lets the
+    // layer go (SurfaceFlinger::onLayerDestroyed).
     sp<IBinder> getSurface();
     // The surface's binder; null until getSurface() has made it. The layer
     // refers to it only weakly and the binder to the layer only weakly.
@@ -201,6 +210,19 @@ public:
 
     // Host: the client that made the layer.
     wp<Client> getClient() const { return mClientRef; }
+
+    // Part of the surface's binder: its destruction tells the compositor
+    // that the application's last reference has gone.
+    class LayerCleaner {
+        sp<SurfaceFlinger> mFlinger;
+        wp<LayerBaseClient> mLayer;
+
+    protected:
+        ~LayerCleaner();
+
+    public:
+        LayerCleaner(const sp<SurfaceFlinger>& flinger, const sp<LayerBaseClient>& layer);
+    };
 
 private:
     mutable Mutex mLock;

@@ -45,8 +45,18 @@ namespace android {
 // been called; by default a compositor starts without thread or display, so
 // that a test composes synchronously with composeNow().
 //
-// Composition of one frame, in the platform's order: take over every
-// layer's current state (doTransaction) and newest buffer (latchBuffer);
+// Layers, as on the platform: a new layer joins the current state; the
+// window manager's removal (onLayerRemoved) takes it out again and keeps it
+// in the purgatory until the last reference to its handle goes
+// (onLayerDestroyed). The drawing state, which the transaction at the start
+// of each composition makes a copy of the current one under mStateLock,
+// holds every layer it lists until the next transaction: a layer's
+// destructor thus usually runs there, on the composition thread with
+// mStateLock held.
+//
+// Composition of one frame, in the platform's order: the transaction (every
+// layer's doTransaction, onRemoved for the layers removed since the last
+// one, the new drawing state), then every layer's newest buffer (latchBuffer);
 // when that or the displays changed what can be visible, recompute each
 // display's visible regions (setVisibleRegion on every layer of its layer
 // stack, in layer-stack space) and rebuild its work list, calling
@@ -138,10 +148,11 @@ protected:
     // vertex array enabled. Leaves the scissor test disabled.
     virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
 
-    // Guards the layer map (and, on the host, the compositor's lists).
+    // Guards the current state, the purgatory and the layer map.
     mutable Mutex mStateLock;
     // Surface binder -> layer, filled when a layer's surface is made and
-    // emptied when the layer is removed; an absent key gives null.
+    // emptied when the layer is removed (by the window manager, or when its
+    // handle goes first); an absent key gives null.
     DefaultKeyedVector<wp<IBinder>, wp<Layer> > mLayerMap GUARDED_BY(mStateLock);
 
     // Host: the compositor process holds a GL context for its whole life:
@@ -152,15 +163,30 @@ protected:
 private:
     friend class Client;
     friend class Layer;
+    friend class LayerBaseClient;
 
-    sp<LayerBaseClient> createLayer(const sp<Client>& client, uint32_t w, uint32_t h,
-                                    PixelFormat format, uint32_t flags, status_t* err,
-                                    sp<IBinder>* surface);
+    // On the composition thread (Client::createSurface's message): the
+    // layer, attached to its client, in the current state and the layer
+    // map; its handle, or null.
+    sp<IBinder> createLayer(Client::surface_data_t* params, const sp<Client>& client, uint32_t w,
+                            uint32_t h, PixelFormat format, uint32_t flags);
     sp<Layer> createPlainLayer(const sp<Client>& client, uint32_t w, uint32_t h, uint32_t flags,
                                PixelFormat& format);
-    status_t removeLayer(const sp<IBinder>& surface);
+    ssize_t addClientLayer(const sp<Client>& client, const sp<LayerBaseClient>& lbc);
+    // The window manager removes a surface (Client::destroySurface), or
+    // its client dies (~Client): off the current state into the purgatory.
+    status_t onLayerRemoved(const sp<Client>& client, SurfaceID sid);
+    status_t removeLayer(const sp<LayerBase>& layer);
+    // The last reference to the layer's handle has gone.
+    status_t onLayerDestroyed(const wp<LayerBaseClient>& layer);
+    status_t removeLayer_l(const sp<LayerBase>& layer) REQUIRES(mStateLock);
+    status_t purgatorizeLayer_l(const sp<LayerBase>& layer) REQUIRES(mStateLock);
     status_t takeSetBuffersFailure();
 
+    // Takes the current state over as the drawing state; true in *visible
+    // when that can change what is visible.
+    bool handleTransactionLocked(bool* visibleRegions) REQUIRES(mStateLock);
+    void commitTransaction() REQUIRES(mStateLock);
     void composeFrame();
     // Handles every message due, one after the other, on this thread.
     void handleMessages_l() REQUIRES(mComposeLock);
@@ -177,13 +203,21 @@ private:
     virtual void onVSyncReceived(int type, nsecs_t timestamp);
     virtual void onHotplugReceived(int disp, bool connected);
 
+    // The current state's layers.
     std::vector<sp<LayerBase> > mLayers GUARDED_BY(mStateLock);
+    // Removed layers whose handles are still held somewhere.
+    std::vector<sp<LayerBase> > mLayerPurgatory GUARDED_BY(mStateLock);
+    // Removed since the last transaction, told so (onRemoved) at its commit.
+    std::vector<sp<LayerBase> > mLayersPendingRemoval GUARDED_BY(mStateLock);
+    // The drawing state's layers, by z: written by the composition thread
+    // with mStateLock held, read by it without.
+    std::vector<sp<LayerBase> > mDrawingLayers;
     std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
     // The displays as the composition thread sees them: written by it with
     // mStateLock held, read by it without (or by anyone with the lock).
     std::vector<sp<DisplayDevice> > mDrawingDisplays;
-    // Set with mStateLock held when layers or displays come or go; taken
-    // over by the composition.
+    // Set with mStateLock held when layers or displays come or go, or a
+    // layer leaves the current state; taken over by the composition.
     bool mLayersChanged GUARDED_BY(mStateLock);
     int mStencilBits GUARDED_BY(mStateLock);
     // The display made current for destruction, if any.
@@ -220,7 +254,7 @@ private:
     // with the first composition.
     hostgl::Context* mEGLContext GUARDED_BY(mComposeLock);
 
-    // Taken alone, never with another lock.
+    // Taken last: a layer destroyed under mStateLock gives its textures back.
     Mutex mTextureLock;
     std::vector<uint32_t> mDeadTextures GUARDED_BY(mTextureLock);
 };

@@ -1,5 +1,7 @@
 #include "Client.h"
 
+#include <android/log.h>
+
 #include "LayerBase.h"
 #include "SurfaceFlinger.h"
 
@@ -7,48 +9,103 @@ namespace android {
 
 Client::Client(const sp<SurfaceFlinger>& flinger)
     : mFlinger(flinger)
+    , mNameGenerator(1)
 {
 }
 
-Client::~Client() {}
-
-sp<LayerBaseClient> Client::createSurface(uint32_t w, uint32_t h, PixelFormat format,
-                                          uint32_t flags, status_t* err)
+Client::~Client()
 {
-    status_t status = NO_ERROR;
-    sp<IBinder> binder;
-    sp<LayerBaseClient> layer = mFlinger->createLayer(this, w, h, format, flags, &status, &binder);
-    if (err != NULL)
-        *err = status;
-    if (layer == 0)
-        return NULL;
-    Surface surface;
-    surface.binder = binder;
-    surface.layer = layer;
-    Mutex::Autolock _l(mLock);
-    mLayers.add(binder, surface);
-    return layer;
-}
-
-status_t Client::destroySurface(const sp<IBinder>& surface)
-{
-    // The application's reference to the binder goes after the layer's removal.
-    sp<IBinder> binder;
-    {
-        Mutex::Autolock _l(mLock);
-        const ssize_t index = mLayers.indexOfKey(surface);
-        if (index < 0)
-            return NAME_NOT_FOUND;
-        binder = mLayers.valueAt(size_t(index)).binder;
-        mLayers.removeItemsAt(size_t(index));
+    // No lock: nothing else can reach a client that is being destroyed.
+    const size_t count = mLayers.size();
+    for (size_t i = 0; i < count; i++) {
+        sp<LayerBaseClient> layer(mLayers.valueAt(i).promote());
+        if (layer != 0)
+            mFlinger->removeLayer(layer);
     }
-    return mFlinger->removeLayer(binder);
 }
 
-sp<LayerBaseClient> Client::getLayerUser(const sp<IBinder>& surface) const
+status_t Client::initCheck() const
+{
+    return NO_ERROR;
+}
+
+size_t Client::attachLayer(const sp<LayerBaseClient>& layer)
 {
     Mutex::Autolock _l(mLock);
-    return mLayers.valueFor(surface).layer.promote();
+    const size_t name = mNameGenerator++;
+    // As the platform's: a name is given even when the vector has no room
+    // for it. The layer then lives on unnamed until its handle goes.
+    mLayers.add(name, layer);
+    return name;
+}
+
+void Client::detachLayer(const LayerBaseClient* layer)
+{
+    Mutex::Autolock _l(mLock);
+    const size_t count = mLayers.size();
+    for (size_t i = 0; i < count; i++) {
+        if (mLayers.valueAt(i) == layer) {
+            mLayers.removeItemsAt(i);
+            break;
+        }
+    }
+}
+
+sp<LayerBaseClient> Client::getLayerUser(int32_t i) const
+{
+    Mutex::Autolock _l(mLock);
+    sp<LayerBaseClient> lbc;
+    const wp<LayerBaseClient> layer(mLayers.valueFor(size_t(i)));
+    if (layer != 0) {
+        lbc = layer.promote();
+        if (lbc == 0)
+            __android_log_print(ANDROID_LOG_ERROR, "SurfaceFlinger",
+                                "getLayerUser(name=%d) is dead", int(i));
+    }
+    return lbc;
+}
+
+sp<IBinder> Client::createSurface(surface_data_t* params, uint32_t w, uint32_t h,
+                                  PixelFormat format, uint32_t flags)
+{
+    // Made on the composition thread, as the platform makes every layer.
+    class MessageCreateLayer : public MessageBase {
+        sp<IBinder> result;
+        SurfaceFlinger* flinger;
+        surface_data_t* params;
+        Client* client;
+        uint32_t w, h;
+        PixelFormat format;
+        uint32_t flags;
+
+    public:
+        MessageCreateLayer(SurfaceFlinger* flinger, surface_data_t* params, Client* client,
+                           uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
+            : flinger(flinger)
+            , params(params)
+            , client(client)
+            , w(w)
+            , h(h)
+            , format(format)
+            , flags(flags)
+        {
+        }
+        sp<IBinder> getResult() const { return result; }
+        virtual bool handler()
+        {
+            result = flinger->createLayer(params, client, w, h, format, flags);
+            return true;
+        }
+    };
+
+    sp<MessageBase> msg = new MessageCreateLayer(mFlinger.get(), params, this, w, h, format, flags);
+    mFlinger->postMessageSync(msg);
+    return static_cast<MessageCreateLayer*>(msg.get())->getResult();
+}
+
+status_t Client::destroySurface(SurfaceID sid)
+{
+    return mFlinger->onLayerRemoved(this, sid);
 }
 
 } // namespace android

@@ -84,6 +84,7 @@ Layer::Layer(SurfaceFlinger* flinger, const sp<Client>& client)
     , mHeight(0)
     , mOpaqueLayer(false)
     , mQueuedNew(false)
+    , mAbandoned(false)
     , mActiveOpaque(false)
     , mTexture(0)
     , mTextureStale(false)
@@ -149,6 +150,8 @@ status_t Layer::postBuffer(const std::vector<uint32_t>& pixels, uint32_t w, uint
         return BAD_VALUE;
     {
         Mutex::Autolock _l(mBufferLock);
+        if (mAbandoned)
+            return NO_INIT;
         mQueued.pixels = pixels;
         mQueued.width = w;
         mQueued.height = h;
@@ -156,6 +159,14 @@ status_t Layer::postBuffer(const std::vector<uint32_t>& pixels, uint32_t w, uint
     }
     mFlinger->signalRefresh();
     return NO_ERROR;
+}
+
+void Layer::onRemoved()
+{
+    Mutex::Autolock _l(mBufferLock);
+    mAbandoned = true;
+    mQueued = Buffer();
+    mQueuedNew = false;
 }
 
 PixelFormat Layer::getFormat() const

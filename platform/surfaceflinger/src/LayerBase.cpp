@@ -267,12 +267,12 @@ sp<Layer> LayerBase::getLayer() const
 
 namespace {
 
-// The binder a client holds for its surface. It knows its layer only
-// weakly: the client's reference must not keep a destroyed surface's layer.
-class SurfaceBinder : public BBinder {
+// The binder an application holds for its surface (the platform's
+// BSurface). It knows its layer only weakly.
+class SurfaceBinder : public BBinder, public LayerBaseClient::LayerCleaner {
 public:
-    explicit SurfaceBinder(LayerBaseClient* layer)
-        : mLayer(layer)
+    SurfaceBinder(const sp<SurfaceFlinger>& flinger, const sp<LayerBaseClient>& layer)
+        : LayerCleaner(flinger, layer)
     {
     }
 
@@ -281,9 +281,6 @@ public:
         static const String16* const sDescriptor = new String16("android.ui.ISurface");
         return *sDescriptor;
     }
-
-private:
-    const wp<LayerBaseClient> mLayer;
 };
 
 } // namespace
@@ -295,7 +292,12 @@ LayerBaseClient::LayerBaseClient(SurfaceFlinger* flinger, const sp<Client>& clie
 {
 }
 
-LayerBaseClient::~LayerBaseClient() {}
+LayerBaseClient::~LayerBaseClient()
+{
+    sp<Client> c(mClientRef.promote());
+    if (c != 0)
+        c->detachLayer(this);
+}
 
 sp<IBinder> LayerBaseClient::getSurface()
 {
@@ -305,7 +307,7 @@ sp<IBinder> LayerBaseClient::getSurface()
         abort();
     }
     mHasSurface = true;
-    sp<IBinder> surface = new SurfaceBinder(this);
+    sp<IBinder> surface = new SurfaceBinder(mFlinger, this);
     mClientSurfaceBinder = surface;
     return surface;
 }
@@ -314,6 +316,18 @@ wp<IBinder> LayerBaseClient::getSurfaceBinder() const
 {
     Mutex::Autolock _l(mLock);
     return mClientSurfaceBinder;
+}
+
+LayerBaseClient::LayerCleaner::LayerCleaner(const sp<SurfaceFlinger>& flinger,
+                                            const sp<LayerBaseClient>& layer)
+    : mFlinger(flinger)
+    , mLayer(layer)
+{
+}
+
+LayerBaseClient::LayerCleaner::~LayerCleaner()
+{
+    mFlinger->onLayerDestroyed(mLayer);
 }
 
 } // namespace android

@@ -245,11 +245,19 @@ sp<Client> SurfaceFlinger::createConnection()
     return new Client(this);
 }
 
-sp<LayerBaseClient> SurfaceFlinger::createLayer(const sp<Client>& client, uint32_t w, uint32_t h,
-                                                PixelFormat format, uint32_t flags, status_t* err,
-                                                sp<IBinder>* surface)
+sp<IBinder> SurfaceFlinger::createLayer(Client::surface_data_t* params, const sp<Client>& client,
+                                        uint32_t w, uint32_t h, PixelFormat format, uint32_t flags)
 {
-    sp<Layer> layer;
+    sp<LayerBaseClient> layer;
+    sp<IBinder> surfaceHandle;
+
+    if (int32_t(w | h) < 0) {
+        __android_log_print(ANDROID_LOG_ERROR, kTag,
+                            "createLayer() failed, w or h is negative (w=%d, h=%d)", int(w),
+                            int(h));
+        return surfaceHandle;
+    }
+
     switch (flags & Client::eFXSurfaceMask) {
     case Client::eFXSurfaceNormal:
         layer = createNormalLayer(client, w, h, flags, format);
@@ -257,36 +265,48 @@ sp<LayerBaseClient> SurfaceFlinger::createLayer(const sp<Client>& client, uint32
     case Client::eFXSurfacePlain:
         layer = createPlainLayer(client, w, h, flags, format);
         break;
-    default:
-        *err = BAD_VALUE;
-        return NULL;
     }
-    if (layer == 0) {
-        *err = NO_INIT;
-        return NULL;
-    }
+    if (layer == 0)
+        return surfaceHandle;
 
     layer->initStates(w, h, flags);
-    *surface = layer->getSurface();
     {
+        // The vendor's: room in the map before the layer is listed, so that
+        // no layer is composed that no transaction finds. Layers are made
+        // on one thread, and removals only free room, so it stays.
         Mutex::Autolock _l(mStateLock);
-        // Room in the map first: a layer composed but not in the map would
-        // be one that no transaction finds. The layer goes after the lock.
         if (mLayerMap.size() == mLayerMap.capacity() &&
             mLayerMap.setCapacity(mLayerMap.size() + mLayerMap.size() / 2 + 4) < 0) {
             __android_log_print(ANDROID_LOG_ERROR, kTag,
                                 "createLayer: no memory for the layer map");
-            *err = NO_MEMORY;
-            return NULL;
+            return surfaceHandle;
         }
-        layer->setLayer(mNextZ++);
-        mLayers.push_back(layer);
-        mLayerMap.add(*surface, layer);
-        mLayersChanged = true;
     }
-    *err = NO_ERROR;
+    const ssize_t token = addClientLayer(client, layer);
+    surfaceHandle = layer->getSurface();
+    if (surfaceHandle != 0) {
+        params->token = int32_t(token);
+        params->identity = 0;
+    }
+    {
+        Mutex::Autolock _l(mStateLock);
+        mLayerMap.add(layer->getSurfaceBinder(), layer->getLayer());
+    }
     signalRefresh();
-    return layer;
+    return surfaceHandle;
+}
+
+ssize_t SurfaceFlinger::addClientLayer(const sp<Client>& client, const sp<LayerBaseClient>& lbc)
+{
+    // attach this layer to the client
+    const size_t name = client->attachLayer(lbc);
+
+    // add this layer to the current state list
+    Mutex::Autolock _l(mStateLock);
+    lbc->setLayer(mNextZ++);
+    mLayers.push_back(lbc);
+    mLayersChanged = true;
+    return ssize_t(name);
 }
 
 sp<Layer> SurfaceFlinger::createNormalLayer(const sp<Client>& client, uint32_t w, uint32_t h,
@@ -325,29 +345,82 @@ sp<Layer> SurfaceFlinger::createPlainLayer(const sp<Client>& client, uint32_t w,
     return layer;
 }
 
-status_t SurfaceFlinger::removeLayer(const sp<IBinder>& surface)
+status_t SurfaceFlinger::onLayerRemoved(const sp<Client>& client, SurfaceID sid)
 {
-    sp<LayerBase> removed;
+    // The window manager's removal: off the current state, kept in the
+    // purgatory until the application's last reference to the handle goes.
+    status_t err = NAME_NOT_FOUND;
     {
         Mutex::Autolock _l(mStateLock);
-        const ssize_t index = mLayerMap.indexOfKey(surface);
-        if (index < 0)
-            return NAME_NOT_FOUND;
-        const sp<Layer> layer = mLayerMap.valueAt(size_t(index)).promote();
-        mLayerMap.removeItemsAt(size_t(index));
-        mLayersChanged = true;
-        for (size_t i = 0; layer != 0 && i < mLayers.size(); ++i) {
-            if (mLayers[i].get() == static_cast<LayerBase*>(layer.get())) {
-                removed = mLayers[i];
-                mLayers.erase(mLayers.begin() + ptrdiff_t(i));
-                break;
-            }
+        sp<LayerBaseClient> layer = client->getLayerUser(sid);
+        if (layer != 0)
+            err = purgatorizeLayer_l(layer);
+    }
+    if (err == NO_ERROR)
+        signalRefresh();
+    return err;
+}
+
+status_t SurfaceFlinger::removeLayer(const sp<LayerBase>& layer)
+{
+    status_t err;
+    {
+        Mutex::Autolock _l(mStateLock);
+        err = purgatorizeLayer_l(layer);
+    }
+    if (err == NO_ERROR)
+        signalRefresh();
+    return err;
+}
+
+status_t SurfaceFlinger::removeLayer_l(const sp<LayerBase>& layer)
+{
+    // The vendor's: the map forgets the surface once its layer leaves.
+    const sp<LayerBaseClient> lbc = layer->getLayerBaseClient();
+    if (lbc != 0)
+        mLayerMap.removeItem(lbc->getSurfaceBinder());
+    for (size_t i = 0; i < mLayers.size(); ++i) {
+        if (mLayers[i] == layer) {
+            mLayers.erase(mLayers.begin() + ptrdiff_t(i));
+            mLayersChanged = true;
+            return NO_ERROR;
         }
     }
-    // The layer may go right here; its destructor runs without our locks.
-    removed.clear();
-    signalRefresh();
-    return NO_ERROR;
+    return NAME_NOT_FOUND;
+}
+
+status_t SurfaceFlinger::purgatorizeLayer_l(const sp<LayerBase>& layer)
+{
+    // First add the layer to the purgatory list, which makes sure it won't
+    // go away, then remove it from the main list (through a transaction).
+    const status_t err = removeLayer_l(layer);
+    if (err == NO_ERROR)
+        mLayerPurgatory.push_back(layer);
+    mLayersPendingRemoval.push_back(layer);
+    // Not finding the layer is no error: its handle may have gone already.
+    return err == NAME_NOT_FOUND ? status_t(NO_ERROR) : err;
+}
+
+status_t SurfaceFlinger::onLayerDestroyed(const wp<LayerBaseClient>& layer)
+{
+    // Released after the lock: a layer neither listed nor drawn goes here.
+    status_t err = NO_ERROR;
+    sp<LayerBaseClient> l(layer.promote());
+    if (l != 0) {
+        Mutex::Autolock _l(mStateLock);
+        err = removeLayer_l(l);
+        if (err == NAME_NOT_FOUND) {
+            // Removed already: it waits in the purgatory.
+            std::vector<sp<LayerBase>>::iterator it =
+                    std::find(mLayerPurgatory.begin(), mLayerPurgatory.end(), sp<LayerBase>(l));
+            if (it != mLayerPurgatory.end())
+                mLayerPurgatory.erase(it);
+            else
+                __android_log_print(ANDROID_LOG_ERROR, kTag,
+                                    "layer=%p is not in the purgatory list", l.get());
+        }
+    }
+    return err;
 }
 
 void SurfaceFlinger::failNextSetBuffers(status_t err)
@@ -409,36 +482,51 @@ sp<const DisplayDevice> SurfaceFlinger::getDefaultDisplayDevice() const
 
 // ---- composition ----
 
+bool SurfaceFlinger::handleTransactionLocked(bool* visibleRegions)
+{
+    mDrawingDisplays = mDisplays;
+    bool transaction = mLayersChanged;
+    *visibleRegions = mLayersChanged;
+    mLayersChanged = false;
+    for (size_t d = 0; d < mDrawingDisplays.size(); ++d) {
+        if (mDrawingDisplays[d]->takePendingState())
+            transaction = *visibleRegions = true;
+    }
+    for (size_t i = 0; i < mLayers.size(); ++i) {
+        const uint32_t flags = mLayers[i]->doTransaction(0);
+        if (flags) {
+            transaction = true;
+            *visibleRegions = *visibleRegions || (flags & LayerBase::eVisibleRegion);
+        }
+    }
+    commitTransaction();
+    return transaction;
+}
+
+void SurfaceFlinger::commitTransaction()
+{
+    // Notify removed layers now that they can't be drawn from.
+    for (size_t i = 0; i < mLayersPendingRemoval.size(); i++)
+        mLayersPendingRemoval[i]->onRemoved();
+    mLayersPendingRemoval.clear();
+    // Layers that left the current state and whose handles have gone are
+    // destroyed here, with mStateLock held.
+    mDrawingLayers = mLayers;
+    std::stable_sort(mDrawingLayers.begin(), mDrawingLayers.end(), byZ);
+}
+
 void SurfaceFlinger::composeFrame()
 {
     Mutex::Autolock _compose(mComposeLock);
     // What was posted before the frame is handled before it.
     handleMessages_l();
-    std::vector<sp<LayerBase>> layers;
-    bool layersChanged;
+    bool transaction, visibleRegions;
     {
         Mutex::Autolock _l(mStateLock);
-        layers = mLayers;
-        mDrawingDisplays = mDisplays;
-        layersChanged = mLayersChanged;
-        mLayersChanged = false;
+        transaction = handleTransactionLocked(&visibleRegions);
     }
     const std::vector<sp<DisplayDevice>>& displays(mDrawingDisplays);
-
-    // The transaction: layers and displays take over their new state.
-    bool transaction = layersChanged;
-    bool visibleRegions = layersChanged;
-    for (size_t d = 0; d < displays.size(); ++d) {
-        if (displays[d]->takePendingState())
-            transaction = visibleRegions = true;
-    }
-    for (size_t i = 0; i < layers.size(); ++i) {
-        const uint32_t flags = layers[i]->doTransaction(0);
-        if (flags) {
-            transaction = true;
-            visibleRegions = visibleRegions || (flags & LayerBase::eVisibleRegion);
-        }
-    }
+    const std::vector<sp<LayerBase>>& layers(mDrawingLayers);
     if (transaction)
         mHwWorkListDirty = true;
     if (visibleRegions)
@@ -451,7 +539,6 @@ void SurfaceFlinger::composeFrame()
     if (recompute)
         mVisibleRegionsDirty = true;
 
-    std::stable_sort(layers.begin(), layers.end(), byZ);
     if (mVisibleRegionsDirty) {
         mVisibleRegionsDirty = false;
         mHwWorkListDirty = true;
@@ -465,8 +552,6 @@ void SurfaceFlinger::composeFrame()
 
     Mutex::Autolock _l(mFrameLock);
     ++mFrames;
-    // layers are released on return, possibly destroying some, with only
-    // mComposeLock held.
 }
 
 void SurfaceFlinger::rebuildLayerStacks(const std::vector<sp<LayerBase>>& layers,
@@ -508,6 +593,17 @@ void SurfaceFlinger::rebuildLayerStacks(const std::vector<sp<LayerBase>>& layers
         }
         Mutex::Autolock _l(hw->mPendingLock);
         hw->mHwcLayers.swap(visible);
+    }
+
+    // The vendor's: a layer on a layer stack that no display shows has
+    // nothing visible. Stock 4.2.2 leaves it the region it had.
+    for (size_t i = 0; i < layers.size(); ++i) {
+        const uint32_t layerStack = layers[i]->drawingState().layerStack;
+        bool shown = false;
+        for (size_t d = 0; d < displays.size() && !shown; ++d)
+            shown = displays[d]->getLayerStack() == layerStack;
+        if (!shown)
+            layers[i]->setVisibleRegion(Region());
     }
 }
 

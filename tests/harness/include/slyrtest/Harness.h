@@ -42,11 +42,17 @@
 
 namespace slyrtest {
 
-// A surface made through the compositor's client; the strong layer
-// reference keeps the layer alive (also after destroy()) until dropped.
+// A surface made through the compositor's client. The strong layer
+// reference keeps the layer alive (also after destroy()) until dropped; the
+// handle, held here and by the harness as an application's process holds
+// it, keeps the layer in the compositor until it has been removed and the
+// last reference to the handle has gone.
 struct TestSurface {
     android::sp<android::LayerBaseClient> layer;
+    // The surface's handle: its binder, the key of 8888 and 8889.
     android::sp<android::IBinder> binder;
+    // Its name among the client's surfaces.
+    android::SurfaceID token = 0;
 
     // The buffer layer, or null for an empty surface.
     android::Layer* asLayer() const;
@@ -92,8 +98,15 @@ public:
     // right in its right half. Empty on failure.
     TestSurface createSideBySide(uint32_t w, uint32_t h, uint32_t left, uint32_t right,
                                  android::PixelFormat format = android::PIXEL_FORMAT_RGBA_8888);
-    // Removes the surface from the compositor and drops s's references.
+    // The window manager's removal: the layer leaves the composition at the
+    // next transaction; s and the harness keep the handle.
+    android::status_t remove(const TestSurface& s);
+    // Removes the surface and drops the handle and s's references.
     void destroy(TestSurface& s);
+    // The application lets the handle go without a removal: the layer
+    // leaves the composition at the next transaction, and goes once s's
+    // layer reference has gone too.
+    void letGo(TestSurface& s);
 
     // Buffers (0xAABBGGRR words, first row the picture's top) for a
     // surface with a buffer layer; a failure for an empty surface or any
@@ -128,8 +141,9 @@ public:
     android::status_t sendStereoConfig(const TestSurface& s, int32_t on, int32_t type, int32_t swap,
                                        bool sticky = false, android::Parcel* reply = nullptr);
 
-    // Destroys every surface made here and drops the compositor; true when
-    // that destroyed it (nothing else held it).
+    // Destroys every surface made here, composes once so that the drawing
+    // state lets them go, and drops the compositor; true when that
+    // destroyed it (nothing else held it).
     bool releaseCompositor();
 
 private:
@@ -140,7 +154,8 @@ private:
     hostdevice::ScopedRoot mRoot;
     android::sp<android::SLyrSurfaceFlinger> mFlinger;
     android::sp<android::Client> mClient;
-    std::vector<android::sp<android::IBinder>> mSurfaces;
+    // The handles of the surfaces made here and not destroyed.
+    std::vector<TestSurface> mSurfaces;
 };
 
 } // namespace slyrtest

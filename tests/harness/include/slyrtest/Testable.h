@@ -59,6 +59,13 @@ public:
         flinger.mStereoLock.unlock();
         return false;
     }
+    // The live layer of a surface's handle, looked up as the control
+    // transaction looks it up.
+    static sp<LayerBase> layerFor(SLyrSurfaceFlinger& flinger, const sp<IBinder>& surface)
+    {
+        Mutex::Autolock _l(flinger.mStateLock);
+        return flinger.getLayer_l(surface);
+    }
     // Whether the configuration reader is still alive.
     static bool hasConfigReader(const SLyrSurfaceFlinger& flinger)
     {
