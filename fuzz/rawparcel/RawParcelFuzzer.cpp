@@ -295,6 +295,8 @@ void transaction(FuzzedDataProvider& in)
     binder.clear();
     layer.clear();
     client.clear();
+    // The removal's transaction lets the layer go.
+    flinger->composeNow();
     flinger.clear();
     hostlog::clear();
     hostdevice::resetPanel();

@@ -455,6 +455,9 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
             {"sticky", "exit", V{"0x3088"}},
             {"killed", "on", V{"0x4800"}},
             {"killed", "killed", V{"0x4801"}},
+            {"removed", "on", V{"0x4800"}},
+            {"removed", "removed", V{"0x4801"}},
+            {"removed", "exit", V{}},
             {"late-panel", "boot", V{}},
             {"late-panel", "on", V{}},
             {"late-panel", "panel-appears", V{}},
@@ -516,16 +519,33 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
           "interleave on)",
           "sticky not set, interleave on<"})
         EXPECT_NE(late.find(words), std::string::npos) << words << "\n" << late;
-    // Killed: the layer's destructor sends interleave off at once, before
-    // any composition.
+    // Killed: at the next composition the layer goes, and its destructor
+    // sends interleave off.
     EXPECT_NE(r.output.find("app: killed\npanel: ioctl 0x4801 PANEL3D_INTERLEAVE_OFF\n"
                             "I/SLyrSurfaceFlinger: [HALVORIX] setLyrConfig 0,0,0\n"),
               std::string::npos)
             << r.output;
-    EXPECT_NE(text("killed/index.html").find("destructor sends interleave off at once"),
+    EXPECT_NE(text("killed/index.html").find("its destructor sends interleave off"),
               std::string::npos);
     EXPECT_EQ(r.output.find("after the next composition"), std::string::npos);
     EXPECT_TRUE(allFrom(at("killed", "03-killed-frame.png"), View::Unknown));
+    // Removed while its application holds it: the layer lives on off every
+    // display, nothing resets it, and the panel goes 2D at the next
+    // composition: both eyes see the same, what lies beneath (nothing).
+    EXPECT_TRUE(interleaved(at("removed", "02-on-frame.png"), true, View::First, View::Second));
+    const Picture removed = at("removed", "03-removed-frame.png");
+    EXPECT_TRUE(allFrom(removed, View::Unknown));
+    const Picture removedLeft = at("removed", "03-removed-left-eye.png");
+    EXPECT_TRUE(allFrom(removedLeft, View::Unknown));
+    EXPECT_EQ(removedLeft.pixels, at("removed", "03-removed-right-eye.png").pixels);
+    EXPECT_NE(r.output.find("removes the application's window; the application still holds its "
+                            "surface\npanel: ioctl 0x4801 PANEL3D_INTERLEAVE_OFF\n"),
+              std::string::npos)
+            << r.output;
+    EXPECT_NE(text("removed/index.html")
+                      .find("both eyes: nothing (the window manager removed the stereo "
+                            "surface; its application still holds it)"),
+              std::string::npos);
     const Picture covered = at("covered", "03-covered-frame.png");
     ASSERT_FALSE(covered.empty());
     EXPECT_EQ(covered.at(100, 100), rgba(128, 128, 128));
@@ -563,7 +583,8 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
     EXPECT_EQ(viewOf(tvOff.at(200, 240)), View::First);
     EXPECT_EQ(viewOf(tvOff.at(600, 240)), View::Second);
     EXPECT_NE(text("tv/index.html").find("tv: the left view"), std::string::npos);
-    for (const char* name : {"tour", "sticky", "killed", "late-panel", "covered", "columns", "tv"})
+    for (const char* name :
+         {"tour", "sticky", "killed", "removed", "late-panel", "covered", "columns", "tv"})
         EXPECT_TRUE(fs::exists(mDir / "out" / name / "index.html")) << name;
     EXPECT_TRUE(fs::exists(mDir / "out" / "index.html"));
     EXPECT_EQ(lastLine(r.output),
@@ -799,7 +820,8 @@ TEST_F(EmulatorRun, WordsMatchTheRun)
         const Result r = run("--help");
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.output.find("default: the scenario's panel (tour rows:90, sticky rows:90, "
-                                "killed rows:90, late-panel rows:90, covered rows:90, columns "
+                                "killed rows:90, removed rows:90, late-panel rows:90, covered "
+                                "rows:90, columns "
                                 "columns:0, tv rows:90)"),
                   std::string::npos)
                 << r.output;

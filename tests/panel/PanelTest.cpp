@@ -489,6 +489,54 @@ TEST(PanelTest, DriverThatRefusesEveryRequestGetsEachChangeOnce)
     }
 }
 
+// A window off every display no longer counts as visible, though its layer
+// lives on: removed by the window manager while its client still holds it,
+// or moved to a layer stack that no display shows. The next composition
+// takes the panel out of 3D and shows what lies beneath; the registry
+// keeps the entry, which counts again when the layer comes back into view.
+TEST(PanelTest, WindowOffEveryDisplayLeavesThePanelAtTheNextComposition)
+{
+    const struct {
+        const char* name;
+        bool removed; // else moved to layer stack 5
+    } cases[] = {{"removed, its handle held", true}, {"on a layer stack no display shows", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        TestSurface below = h.createPlainSurface(64, 64, PIXEL_FORMAT_RGBX_8888);
+        ASSERT_TRUE(Harness::fill(below, slyrtest::kGreen));
+        Harness::place(below, 0, 0, 64, 64);
+        TestSurface s = visibleSurface(h);
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0, true));
+        h.compose();
+        ASSERT_EQ(kStickyOn + kInterleaveOn, takeTrace());
+        const wp<LayerBaseClient> weak = s.layer;
+        s.layer.clear(); // the handle alone keeps it, as its client's would
+
+        if (c.removed) {
+            ASSERT_EQ(NO_ERROR, h.remove(s));
+        } else {
+            weak.promote()->setLayerStack(5);
+        }
+        EXPECT_EQ(kNothing, takeTrace()) << "before the next composition";
+        h.compose();
+        EXPECT_EQ(kStickyOff + kInterleaveOff, takeTrace());
+        EXPECT_EQ(slyrtest::kGreen, h.pixel(32, 800 - 1 - 32)) << "what lies beneath";
+        ASSERT_TRUE(weak.promote() != 0);
+        EXPECT_GE(state(h).stereoLayers.indexOf(SLyrMask::StereoEntry(s.binder)), 0)
+                << "the entry went before the layer";
+        EXPECT_FALSE(h.flinger()->isS3DLayerVisible_l());
+        h.compose();
+        EXPECT_EQ(kNothing, takeTrace());
+
+        if (!c.removed) {
+            weak.promote()->setLayerStack(0);
+            h.compose();
+            EXPECT_EQ(kStickyOn + kInterleaveOn, takeTrace()) << "back in view";
+        }
+    }
+}
+
 // An application that dies in 3D mode never sends (0, 0, 0): its client
 // goes, which removes its surfaces, and so do its handles. The panel must
 // still leave 3D mode.

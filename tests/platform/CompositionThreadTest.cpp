@@ -1,3 +1,5 @@
+#include "LifeFlinger.h"
+
 #include <SurfaceFlinger.h>
 
 #include <slyrtest/Probes.h>
@@ -153,6 +155,51 @@ TEST(CompositionThreadTest, MessagesRunOnTheCompositionThreadBetweenFrames)
         ASSERT_EQ(NO_ERROR, flinger->postMessageAsync(new Probe(flinger.get(), &runs)));
     flinger->stopCompositionThread();
     EXPECT_EQ(212, runs.load());
+}
+
+} // namespace
+
+namespace {
+
+using slyrtest::AppSurface;
+using slyrtest::LifeFlinger;
+
+// With the composition thread running, a layer is made there while its
+// client waits, and a layer let go goes there, at the transaction, with the
+// state lock held. Without the thread both happen on the caller's.
+TEST(CompositionThreadTest, LayersAreMadeAndGoOnTheCompositionThread)
+{
+    sp<LifeFlinger> flinger = new LifeFlinger;
+    sp<Client> client = flinger->createConnection();
+    sp<DisplayDevice> hw = flinger->addDisplay(64, 32);
+    AppSurface first(client, 8, 8);
+    ASSERT_TRUE(first.handle != 0);
+    EXPECT_EQ(std::this_thread::get_id(), flinger->life(0)->madeOn);
+    flinger->composeNow();
+
+    ASSERT_EQ(NO_ERROR, flinger->startCompositionThread());
+    flinger->composeNow();
+    const std::thread::id composer = flinger->composedOn();
+    ASSERT_NE(std::this_thread::get_id(), composer);
+    AppSurface second(client, 8, 8);
+    ASSERT_TRUE(second.handle != 0);
+    EXPECT_EQ(composer, flinger->life(1)->madeOn);
+    flinger->composeNow();
+
+    ASSERT_EQ(NO_ERROR, client->destroySurface(first.token));
+    first.handle.clear();
+    second.handle.clear();
+    flinger->composeNow();
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::shared_ptr<slyrtest::LayerLife> life = flinger->life(i);
+        std::lock_guard<std::mutex> _l(life->lock);
+        EXPECT_TRUE(life->destroyed);
+        EXPECT_EQ(composer, life->destroyedOn);
+        EXPECT_TRUE(life->destroyedUnderStateLock);
+        EXPECT_EQ(i == 0 ? 1 : 0, life->removed);
+    }
+    flinger->stopCompositionThread();
 }
 
 } // namespace

@@ -148,6 +148,35 @@ TEST(OutOfMemoryTest, RegistryWithoutRoomRefusesANewEntryBeforeAnythingChanges)
     }
 }
 
+// A full registry needs no room to replace an entry, wherever it stands:
+// first, in the middle or last in the registry's order.
+TEST(OutOfMemoryTest, FullRegistryReplacesAnyOfItsEntriesWithoutRoom)
+{
+    for (size_t target = 0; target < 4; ++target) {
+        SCOPED_TRACE(target);
+        Harness h;
+        std::vector<TestSurface> made;
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(h.createSurface(32, 32));
+            ASSERT_TRUE(made.back());
+            ASSERT_EQ(NO_ERROR, h.sendStereoConfig(made.back(), 1, 0, 0));
+        }
+        ASSERT_EQ(4u, h.flinger()->stereoSnapshot().stereoLayers.capacity());
+        const std::vector<TestSurface> surfaces = byKey(made);
+        made.clear();
+        status_t status;
+        {
+            const hostutils::ScopedStorageFailure fail;
+            status = h.sendStereoConfig(surfaces[target], 1, 3, 1);
+        }
+        EXPECT_EQ(NO_ERROR, status);
+        EXPECT_EQ(3u, surfaces[target].stereo()->stereoValues().type);
+        for (const TestSurface& s : surfaces)
+            EXPECT_TRUE(registered(h, s));
+        EXPECT_EQ(4u, h.flinger()->stereoSnapshot().stereoLayers.size());
+    }
+}
+
 // The registry operation for platform code has no status to give: without
 // room it adds nothing and says so; replacing its own entry needs no room.
 TEST(OutOfMemoryTest, AddS3DLayerWithoutRoomAddsNothingAndSaysSo)

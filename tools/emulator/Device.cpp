@@ -90,6 +90,8 @@ void Device::shutdown()
     setCovered(false);
     mClient.clear();
     mSystemClient.clear();
+    // The transaction of the removals lets the layers go.
+    mFlinger->composeNow();
     mFlinger->stopCompositionThread();
     // The compositor's process ends: the service manager lets it go.
     IPCThreadState::self()->stopProcess();
@@ -207,6 +209,15 @@ void Device::killApplication()
     mAppBuffer = Picture();
 }
 
+void Device::removeWindow()
+{
+    if (mSurfaces.empty() || mClient == 0)
+        return;
+    Surface& s = mSurfaces.begin()->second;
+    mClient->destroySurface(s.token);
+    s.removed = true;
+}
+
 void Device::turn(int degrees)
 {
     if (degrees == mDegrees)
@@ -280,6 +291,7 @@ StereoState Device::stereoState() const
     st.driverSticky = driver.sticky;
     st.driverInterleave = driver.interleave;
     st.covered = mCover.layer != 0;
+    st.removed = !mSurfaces.empty() && mSurfaces.begin()->second.removed;
     if (surface != 0) {
         const wp<IBinder> key(surface->getSurfaceBinder());
         for (size_t i = 0; i < state.stereoLayers.size(); ++i)
@@ -302,6 +314,7 @@ Situation Device::situation(const PanelModel& panel, const ConfigReading& config
     s.type = st.type;
     s.swap = st.swap;
     s.covered = st.covered;
+    s.removed = st.removed;
     s.config = config;
     return s;
 }

@@ -31,6 +31,7 @@ struct StereoState {
     int driverSticky = -1;
     int driverInterleave = -1;
     bool covered = false;
+    bool removed = false; // the window manager removed the application's window
 };
 
 class Device : public SurfaceHost {
@@ -63,6 +64,9 @@ public:
     void markSticky(int32_t on, int32_t type, int32_t swap);
     // The application's process dies: its connection and surfaces go.
     void killApplication();
+    // The window manager removes the application's window; the application
+    // keeps its surface until it releases it.
+    void removeWindow();
     void setCovered(bool covered);
 
     // Composes and reads the panel's frame back.
@@ -87,6 +91,7 @@ private:
         android::sp<android::IBinder> handle;
         android::SurfaceID token = 0;
         bool fullScreen = false;
+        bool removed = false;
     };
 
     static bool makeSurface(const android::sp<android::Client>& client, int width, int height,

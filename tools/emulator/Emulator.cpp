@@ -335,6 +335,12 @@ private:
             mDevice.killApplication();
             mExited = true;
             return true;
+        case Action::Remove:
+            std::printf(
+                    "window manager: removes the application's window; the application "
+                    "still holds its surface\n");
+            mDevice.removeWindow();
+            return true;
         case Action::PanelAppears:
             std::printf("device: /dev/panel3d appears\n");
             hostdevice::setPanelPresent(true);

@@ -38,8 +38,9 @@ const char* usage()
                "                    default: the scenario's panel (" +
                panels +
                ")\n"
-               "  --scenario NAME   tour (default), sticky, killed, late-panel, covered,\n"
-               "                    columns, or all (each in DIR/NAME with its own index)\n"
+               "  --scenario NAME   tour (default), sticky, killed, removed, late-panel,\n"
+               "                    covered, columns, or all (each in DIR/NAME with its own\n"
+               "                    index)\n"
                "  --suggest-config  run the panel (--panel, --size) through every orientation\n"
                "                    and print the slyr.cfg that gives each eye its own view,\n"
                "                    with the reasons; also written to DIR/slyr.cfg; with\n"

@@ -46,14 +46,28 @@ std::vector<Scenario> makeScenarios()
               {"off", Action::Off, -1},
               {"exit", Action::Exit, -1}}},
             {"killed",
-             "The application is killed while in 3D, without switching off: its layer's "
-             "destructor sends interleave off at once.",
+             "The application is killed while in 3D, without switching off: at the next "
+             "composition its layer goes, and its destructor sends interleave off.",
              nullptr,
              kRowsConfig,
              rows,
              90,
              true,
              {{"boot", Action::Boot, -1}, {"on", Action::On, -1}, {"killed", Action::Kill, -1}}},
+            {"removed",
+             "The window manager removes the stereo window while its application still holds "
+             "the surface: the layer lives on, off every display, and at the next composition "
+             "the panel goes 2D; each eye sees what lies beneath (here nothing). The application "
+             "then releases its surface and exits.",
+             nullptr,
+             kRowsConfig,
+             rows,
+             90,
+             true,
+             {{"boot", Action::Boot, -1},
+              {"on", Action::On, -1},
+              {"removed", Action::Remove, -1},
+              {"exit", Action::Exit, -1}}},
             {"late-panel",
              "/dev/panel3d is absent at boot and while stereo goes on: the frames are "
              "interleaved behind a barrier that is off. The compositor takes the panel for "

@@ -21,6 +21,7 @@ enum class Action {
     Off,          // Open3D(on = 0)
     Sticky,       // the framework marks the surface sticky: 8889 with (1, 3, 0)
     Kill,         // the application is killed; its surfaces go, nothing switched off
+    Remove,       // the window manager removes the window; the application still holds it
     PanelAppears, // /dev/panel3d comes up
     Cover,        // a 2D system window covers the application
     Uncover,      // ... and goes

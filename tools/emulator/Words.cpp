@@ -44,6 +44,8 @@ StepVerdict judgeStep(Sight left, Sight right, const Situation& s)
 {
     StepVerdict v;
     v.eyes = eyesText(left, right, s.covered);
+    // Not on any display: nothing of the stereo surface is to be judged.
+    const bool away = s.covered || s.removed;
     const bool parts = barrierParts(s.panel, s.held);
     const bool barrier = s.driverInterleave == 1;
     const bool asked = s.hasLayer && s.on == 1 && s.type == 3;
@@ -57,6 +59,8 @@ StepVerdict judgeStep(Sight left, Sight right, const Situation& s)
         why = "no application surface";
     else if (s.covered)
         why = "a 2D window covers the stereo surface";
+    else if (s.removed)
+        why = "the window manager removed the stereo surface; its application still holds it";
     else if (s.on != 1)
         why = "stereo off";
     else if (s.type != 3)
@@ -87,7 +91,7 @@ StepVerdict judgeStep(Sight left, Sight right, const Situation& s)
 
     if (left == Sight::CannotTell || right == Sight::CannotTell) {
         // Nothing to judge by: the input's two views are alike.
-    } else if (asked && !s.covered && parts && barrier) {
+    } else if (asked && !away && parts && barrier) {
         const bool right3d = swapped ? exchanged : own;
         if (!right3d) {
             v.wrong = true;
@@ -96,11 +100,11 @@ StepVerdict judgeStep(Sight left, Sight right, const Situation& s)
                 v.note = "no setting of slyr.cfg mends this at this display size (see "
                          "--suggest-config)";
         }
-    } else if (asked && !s.covered && !parts && configured && barrier) {
+    } else if (asked && !away && !parts && configured && barrier) {
         // Interleaved where the barrier cannot part the eyes: both get both views.
         v.wrong = true;
         v.fixes = configFixes(s.config, s.panel);
-    } else if (asked && !s.covered && parts && !barrier) {
+    } else if (asked && !away && parts && !barrier) {
         v.wrong = true;
         v.note = !s.devicePresent ? "/dev/panel3d is absent: no request of the compositor can "
                                     "reach the panel"

@@ -23,6 +23,7 @@ struct Situation {
     bool hasLayer = false;
     uint32_t on = 0, type = 0, swap = 0;
     bool covered = false;
+    bool removed = false; // by the window manager, the application still holding it
     ConfigReading config;
 };
 
