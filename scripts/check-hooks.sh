@@ -116,6 +116,10 @@ text "createLayer fills the layer map" frameworks/native/services/surfaceflinger
   "mLayerMap.add("
 text "removeLayer_l empties the layer map" frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp \
   "mLayerMap.removeItem"
+text "createLayer makes room in the layer map first" frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp \
+  "mLayerMap.setCapacity("
+text "rebuildLayerStacks empties the region of a layer no display shows" \
+  frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp "setVisibleRegion(Region())"
 text "selectEGLConfig asks for stencil bits" frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp \
   "attribs[EGL_STENCIL_SIZE] = 8;"
 text "init starts the compositor's process" system/core/rootdir/init.rc \
