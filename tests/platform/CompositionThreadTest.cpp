@@ -186,18 +186,26 @@ TEST(CompositionThreadTest, LayersAreMadeAndGoOnTheCompositionThread)
     EXPECT_EQ(composer, flinger->life(1)->madeOn);
     flinger->composeNow();
 
+    // Removed and let go: it goes wherever its last reference does, here or
+    // at the composition thread's next commit.
     ASSERT_EQ(NO_ERROR, client->destroySurface(first.token));
     first.handle.clear();
+    // Let go only: the drawing state holds it until the next commit.
     second.handle.clear();
     flinger->composeNow();
-    for (size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        const std::shared_ptr<slyrtest::LayerLife> life = flinger->life(i);
+    {
+        const std::shared_ptr<slyrtest::LayerLife> life = flinger->life(0);
+        std::lock_guard<std::mutex> _l(life->lock);
+        EXPECT_TRUE(life->destroyed);
+        EXPECT_EQ(1, life->removed);
+    }
+    {
+        const std::shared_ptr<slyrtest::LayerLife> life = flinger->life(1);
         std::lock_guard<std::mutex> _l(life->lock);
         EXPECT_TRUE(life->destroyed);
         EXPECT_EQ(composer, life->destroyedOn);
         EXPECT_TRUE(life->destroyedUnderStateLock);
-        EXPECT_EQ(i == 0 ? 1 : 0, life->removed);
+        EXPECT_EQ(0, life->removed);
     }
     flinger->stopCompositionThread();
 }

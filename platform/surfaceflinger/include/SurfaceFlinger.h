@@ -185,8 +185,8 @@ private:
 
     // Takes the current state over as the drawing state; true in *visible
     // when that can change what is visible.
-    bool handleTransactionLocked(bool* visibleRegions) REQUIRES(mStateLock);
-    void commitTransaction() REQUIRES(mStateLock);
+    bool handleTransactionLocked(bool* visibleRegions) REQUIRES(mComposeLock, mStateLock);
+    void commitTransaction() REQUIRES(mComposeLock, mStateLock);
     void composeFrame();
     // Handles every message due, one after the other, on this thread.
     void handleMessages_l() REQUIRES(mComposeLock);
@@ -209,9 +209,9 @@ private:
     std::vector<sp<LayerBase> > mLayerPurgatory GUARDED_BY(mStateLock);
     // Removed since the last transaction, told so (onRemoved) at its commit.
     std::vector<sp<LayerBase> > mLayersPendingRemoval GUARDED_BY(mStateLock);
-    // The drawing state's layers, by z: written by the composition thread
-    // with mStateLock held, read by it without.
-    std::vector<sp<LayerBase> > mDrawingLayers;
+    // The drawing state's layers, by z: written by the composition with
+    // mStateLock held too, read by it without.
+    std::vector<sp<LayerBase> > mDrawingLayers GUARDED_BY(mComposeLock);
     std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
     // The displays as the composition thread sees them: written by it with
     // mStateLock held, read by it without (or by anyone with the lock).
