@@ -119,10 +119,11 @@ have no instruction count (most of a frame is drawn on Mesa's threads).
 Figures marked [llvmpipe] depend on Mesa drawing on the CPU: the cost of
 lines, stencil-tested views and clears is fragment work there and would
 differ on a phone's GPU. Counts (mask rebuilds, texture uploads,
-allocations, system calls) carry over to the phone as they are; the CPU
-ratios (setLyrPanel against its floor, Open3D against reflection) carry
-over in kind, though a phone's ARM core and its Java VM set other
-absolute times; "interleaved / sum of its parts" measures overhead beyond
+allocations, system calls) carry over to the phone as they are; the
+ratios of setLyrPanel, the 8888 transaction and Open3D to their floors
+(written beside their rows in bench/, with the platform's calls only)
+carry over in kind, though a phone's ARM core and its Java VM set other
+absolute figures; "interleaved / sum of its parts" measures overhead beyond
 the pieces and carries over in kind (below 1: the pieces alone cost more
 than inside the frame). The emulator's figures are host figures: a JVM
 start and PNG files are no part of a phone's frame.
