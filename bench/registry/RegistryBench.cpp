@@ -135,9 +135,24 @@ public:
 
     Mutex& lock() { return mLock; }
     SortedVector<Entry>& registry_l() { return mRegistry; }
+    size_t size()
+    {
+        Mutex::Autolock _l(mLock);
+        return mRegistry.size();
+    }
 
-    // True when a state differs from the one last sent.
-    bool scan()
+    // What one evaluation found: the references it kept, the two states,
+    // and whether one of them differs from the one last sent.
+    struct Result {
+        size_t kept;
+        bool sticky;
+        bool interleave;
+        bool changed;
+    };
+    // True when a state differs from the one last sent; with kReport, the
+    // rest of what the scan found too, for the check (measured: without).
+    template <bool kReport = false>
+    bool scan(Result* found = nullptr)
     {
         union {
             void* align;
@@ -145,11 +160,11 @@ public:
         } room;
         sp<LayerBase>* const kept = reinterpret_cast<sp<LayerBase>*>(room.bytes);
         size_t count = 0;
+        bool sticky = false;
+        bool interleave = false;
         bool changed;
         {
             Mutex::Autolock _l(mLock);
-            bool sticky = false;
-            bool interleave = false;
             for (size_t i = 0; i < mRegistry.size() && !(sticky && interleave); ++i) {
                 // Straight into its slot; a null one holds nothing.
                 LayerBase* const base =
@@ -173,7 +188,24 @@ public:
         }
         for (size_t i = 0; i < count; ++i)
             kept[i].~sp<LayerBase>();
+        if (kReport) {
+            const Result r = {count, sticky, interleave, changed};
+            *found = r;
+        }
         return changed;
+    }
+
+    // Empty when a scan sees what setLyrPanel sees in the scene: all n
+    // layers live, interleave on, sticky off, nothing to send.
+    std::string check(int n)
+    {
+        Result r;
+        scan<true>(&r);
+        if (int(r.kept) != n || !r.interleave || r.sticky || r.changed)
+            return "the floor's scan kept " + std::to_string(r.kept) + " of " + std::to_string(n) +
+                   " layers and found interleave " + (r.interleave ? "on" : "off") + ", sticky " +
+                   (r.sticky ? "on" : "off");
+        return std::string();
     }
 
 private:
@@ -226,6 +258,8 @@ public:
         return NO_ERROR;
     }
 
+    PanelFloor& panel() { return mPanel; }
+
 private:
     IBinder* const mService;
     Mutex mStateLock;
@@ -233,35 +267,62 @@ private:
     PanelFloor mPanel;
 };
 
-// The transaction's scene: the target is the last surface; the checks
-// that the transaction reaches it, live, before it is measured.
+// Empty when 1, 0, 0 and then 1, 3, 0 sent to the target through send
+// reach its layer (its values and the log line) and leave the registry at n
+// entries (registrySize()).
+template <typename Send, typename Size>
+std::string reachesLayer(const char* who, const TestSurface& target, int n, Send send,
+                         Size registrySize)
+{
+    Parcel single, interleaved;
+    writeStereoConfig(&single, target.binder, 1, 0, 0);
+    writeStereoConfig(&interleaved, target.binder, 1, 3, 0);
+    hostlog::clear();
+    send(single);
+    const SLyrLayer::StereoValues v = target.stereo()->stereoValues();
+    send(interleaved);
+    const SLyrLayer::StereoValues w = target.stereo()->stereoValues();
+    std::vector<std::string> lines;
+    for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
+        lines.push_back(e.text);
+    const std::vector<std::string> logged = {"[HALVORIX] setLyrConfig 1,0,0",
+                                             "[HALVORIX] setLyrConfig 1,3,0"};
+    std::string why;
+    if (v.on != 1 || v.type != 0 || w.on != 1 || w.type != 3 || lines != logged)
+        why = std::string(who) + " did not reach its layer";
+    else if (int(registrySize()) != n)
+        why = std::string(who) + " left " + std::to_string(registrySize()) + " of " +
+              std::to_string(n) + " entries registered";
+    hostdevice::clearPanelEvents();
+    hostlog::clear();
+    return why;
+}
+
+// The transaction's scene: the target is the last surface, reached, live,
+// through the very path measured.
 struct TransactionScene : StereoScene {
     explicit TransactionScene(int n)
         : StereoScene(n)
     {
         if (!why.empty())
             return;
-        const TestSurface& target = surfaces.back();
-        writeStereoConfig(&data, target.binder, 1, 3, 0);
-        Parcel single;
-        writeStereoConfig(&single, target.binder, 1, 0, 0);
-        // Through the very path measured: 1, 0, 0 and back must reach it.
-        h.flinger()->transact(SET_STEREO_CONFIG, single, nullptr);
-        const SLyrLayer::StereoValues v = target.stereo()->stereoValues();
-        h.flinger()->transact(SET_STEREO_CONFIG, data, nullptr);
-        const SLyrLayer::StereoValues w = target.stereo()->stereoValues();
-        bool logged = false;
-        for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
-            logged = logged || e.text == "[HALVORIX] setLyrConfig 1,0,0";
-        if (v.on != 1 || v.type != 0 || w.on != 1 || w.type != 3 || !logged)
-            why = "the transaction did not reach its layer";
-        else if (int(h.flinger()->stereoSnapshot().stereoLayers.size()) != n)
-            why = "the transaction changed the registry's size";
-        hostdevice::clearPanelEvents();
-        hostlog::clear();
+        writeStereoConfig(&data, surfaces.back().binder, 1, 3, 0);
+        const sp<SLyrSurfaceFlinger> flinger = h.flinger();
+        why = reachesLayer(
+                "the transaction", surfaces.back(), n,
+                [&](const Parcel& p) { flinger->transact(SET_STEREO_CONFIG, p, nullptr); },
+                [&] { return flinger->stereoSnapshot().stereoLayers.size(); });
     }
     Parcel data;
 };
+
+// Empty when the floor's transaction does the same to the scene.
+std::string checkFloor(TransactionFloor& floor, const TransactionScene& scene, int n)
+{
+    return reachesLayer(
+            "the floor's transaction", scene.surfaces.back(), n,
+            [&](const Parcel& p) { floor.transact(p); }, [&] { return floor.panel().size(); });
+}
 
 // The calling thread's reads and writes so far, and its blocking waits;
 // not valid when its statistics cannot be read, which must fail the row
@@ -350,8 +411,9 @@ void BM_ScanFloor(benchmark::State& state)
         return;
     }
     PanelFloor floor(scene);
-    if (floor.scan()) {
-        state.SkipWithError("the floor sees the panel's states change");
+    const std::string wrong = floor.check(int(state.range(0)));
+    if (!wrong.empty()) {
+        state.SkipWithError(wrong.c_str());
         return;
     }
     for (auto _ : state)
@@ -381,6 +443,11 @@ void BM_TransactionFloor(benchmark::State& state)
         return;
     }
     TransactionFloor floor(scene);
+    const std::string wrong = checkFloor(floor, scene, int(state.range(0)));
+    if (!wrong.empty()) {
+        state.SkipWithError(wrong.c_str());
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(floor.transact(scene.data));
 }
@@ -462,7 +529,12 @@ void countInstructions(slyrbench::InstructionCounter* counter)
         SLyrSurfaceFlinger* const flinger = scene.h.flinger().get();
         counter->count(sized(kPanel, n), [flinger] { flinger->setLyrPanel(); });
         PanelFloor floor(scene);
-        counter->count(sized(kScanFloor, n), [&floor] { benchmark::DoNotOptimize(floor.scan()); });
+        const std::string wrong = floor.check(n);
+        if (wrong.empty())
+            counter->count(sized(kScanFloor, n),
+                           [&floor] { benchmark::DoNotOptimize(floor.scan()); });
+        else
+            counter->fail(sized(kScanFloor, n), wrong);
     }
     for (int n : kTransactionSizes) {
         TransactionScene scene(n);
@@ -476,8 +548,12 @@ void countInstructions(slyrbench::InstructionCounter* counter)
         counter->count(sized(kTransaction, n),
                        [flinger, &data] { flinger->transact(SET_STEREO_CONFIG, data, nullptr); });
         TransactionFloor floor(scene);
-        counter->count(sized(kTransactionFloor, n),
-                       [&floor, &data] { benchmark::DoNotOptimize(floor.transact(data)); });
+        const std::string wrong = checkFloor(floor, scene, n);
+        if (wrong.empty())
+            counter->count(sized(kTransactionFloor, n),
+                           [&floor, &data] { benchmark::DoNotOptimize(floor.transact(data)); });
+        else
+            counter->fail(sized(kTransactionFloor, n), wrong);
     }
 }
 
