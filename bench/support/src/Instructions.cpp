@@ -181,7 +181,12 @@ InstructionCounts InstructionCounts::countInChild(const char* self,
         else if (kind == "fail")
             counts.mFailures[name] = value;
     }
-    if (counts.mError.empty() || !counts.mCounts.empty()) {
+    // A failed run's log has been printed; SLYR_CALLGRIND_KEEP=1 keeps the
+    // dumps for callgrind_annotate.
+    const char* keep = std::getenv("SLYR_CALLGRIND_KEEP");
+    if (keep != nullptr && std::strcmp(keep, "1") == 0) {
+        std::fprintf(stderr, "bench: callgrind's dumps kept in %s\n", dir.c_str());
+    } else {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }
