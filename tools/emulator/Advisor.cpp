@@ -81,8 +81,8 @@ Check verify(const Options& options, const PanelModel& panel, const std::string&
         const Picture frame = device.compose();
         const StereoState st = device.stereoState();
         const EyePictures eyes = eyePictures(frame, panel, degrees, st.driverInterleave == 1);
-        const Sight left = eyeSees(eyes.left, device.appBuffer());
-        const Sight right = eyeSees(eyes.right, device.appBuffer());
+        const Sight left = eyeSees(eyes.left, device.appBuffer(), eyes.leftSource);
+        const Sight right = eyeSees(eyes.right, device.appBuffer(), eyes.rightSource);
         if (!barrierParts(panel, degrees))
             continue;
         if (left != Sight::LeftView || right != Sight::RightView) {

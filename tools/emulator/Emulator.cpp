@@ -216,7 +216,8 @@ private:
         situation.interleaveOnSent = mInterleaveOnSent;
         const Picture& buffer = mDevice.appBuffer();
         const StepVerdict verdict =
-                judgeStep(eyeSees(eyes.left, buffer), eyeSees(eyes.right, buffer), situation);
+                judgeStep(eyeSees(eyes.left, buffer, eyes.leftSource),
+                          eyeSees(eyes.right, buffer, eyes.rightSource), situation);
         mMismatch = mMismatch || !verdict.fixes.empty();
         s.eyesText = verdict.eyes;
         s.fixes = verdict.fixes;

@@ -74,6 +74,22 @@ Picture toViewer(const Picture& in, int degrees)
     return out;
 }
 
+namespace {
+
+// Which pixel of the viewer's frame each pixel of an eye's picture shows:
+// a picture of pixel numbers, taken through the same lines and turns.
+std::vector<uint32_t> sourceOf(const Picture& frame, bool rows, int degrees, bool line)
+{
+    Picture viewer = toViewer(frame, degrees);
+    for (size_t i = 0; i < viewer.pixels.size(); ++i)
+        viewer.pixels[i] = uint32_t(i);
+    const Picture numbered = toViewer(viewer, (360 - degrees) % 360);
+    const Picture seen = line ? linesView(numbered, rows) : betweenView(numbered, rows);
+    return toViewer(seen, degrees).pixels;
+}
+
+} // namespace
+
 EyePictures eyePictures(const Picture& frame, const PanelModel& panel, int degrees, bool barrierOn)
 {
     EyePictures eyes;
@@ -89,6 +105,8 @@ EyePictures eyePictures(const Picture& frame, const PanelModel& panel, int degre
     const Picture between = toViewer(betweenView(frame, panel.rows), degrees);
     eyes.left = eyes.leftOnLines ? lines : between;
     eyes.right = eyes.leftOnLines ? between : lines;
+    eyes.leftSource = sourceOf(frame, panel.rows, degrees, eyes.leftOnLines);
+    eyes.rightSource = sourceOf(frame, panel.rows, degrees, !eyes.leftOnLines);
     return eyes;
 }
 

@@ -30,6 +30,9 @@ struct EyePictures {
     bool separated = false;   // the barrier is on and parts the eyes at this orientation
     bool leftOnLines = false; // the left eye sees the mask's lines
     Picture left, right;      // in the viewer's frame, stretched to the full picture
+    // While separated: for each pixel of an eye's picture, the pixel of the
+    // frame in the viewer's frame (y * width + x) that the barrier shows there.
+    std::vector<uint32_t> leftSource, rightSource;
 };
 
 // What each eye sees of a composed frame when the phone is held at degrees.

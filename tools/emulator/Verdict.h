@@ -3,11 +3,14 @@
 
 // What an eye sees, told from the pixels alone: its picture compared with
 // the application's side-by-side buffer, each half and the whole stretched
-// over the eye's picture. Works on any picture pair, not only the test card.
+// over the eye's picture as the compositor stretches them. Works on any
+// picture pair, not only the test card.
 
 #include "Picture.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace slyremu {
 
@@ -19,22 +22,36 @@ enum class Sight {
     Gaps,       // lines of one view, black between them
     Other,      // none of them: another surface covers the application's
     Nothing,    // black
-    CannotTell  // the two halves are too alike to tell apart
+    CannotTell  // too few pixels tell the two halves apart
 };
 
 // A pixel matches when every colour channel is within this many levels.
 const int kChannelTolerance = 24;
-// An eye sees a picture when this share of the telling pixels (those where
-// the candidates differ) match it, and this much more than any other.
+// Two candidates tell an eye's pixel apart only where they differ by more
+// than twice the tolerance in a channel: no pixel can match both there.
+const int kApart = 2 * kChannelTolerance;
+// An eye sees a picture when this share of the telling pixels match it, and
+// this much more than any other.
 const double kAgreement = 0.75;
 const double kMargin = 0.2;
-// Fewer telling pixels than this share of the picture: cannot tell.
-const double kMinTelling = 0.01;
+// Both views mixed: each at least this share of the telling pixels.
+const double kMixedShare = 0.25;
+// Fewer telling pixels than this (or than 1% of a smaller picture): cannot tell.
+const size_t kMinTelling = 64;
 
-Sight eyeSees(const Picture& eye, const Picture& buffer);
+// source: for each pixel of the eye's picture, the pixel of the viewer's
+// frame (index y * width + x) that reaches it through the barrier; empty
+// when the eye sees the frame itself. The views are compared as the eye
+// would see them through the same lines.
+Sight eyeSees(const Picture& eye, const Picture& buffer,
+              const std::vector<uint32_t>& source = std::vector<uint32_t>());
 const char* sightText(Sight sight);
 
-// The tolerance in words, for the index.
+// The buffer's columns u0 to u1 (0 to 1) stretched over width x height as
+// GL samples them with nearest filtering, texel centres and all.
+Picture stretched(const Picture& buffer, float u0, float u1, int width, int height);
+
+// The rule in words, for the index.
 std::string verdictRule();
 
 } // namespace slyremu
