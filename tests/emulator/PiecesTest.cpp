@@ -315,8 +315,44 @@ TEST(Verdict, TellsWhatAnEyeSeesOfAnyPair)
             {"halves alike, the whole", same, &same, Sight::WholeFrame},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(int(eyeSees(c.eye, *c.buffer)), int(c.sight)) << c.what;
+        EXPECT_EQ(sightText(eyeSees(c.eye, *c.buffer)), std::string(sightText(c.sight))) << c.what;
     EXPECT_EQ(int(eyeSees(Picture(4, 4), Picture())), int(Sight::Nothing));
+}
+
+// Rows from three pictures by shares of ten: rows y % 10 < first from a,
+// then up to second from b, the rest from c.
+Picture rowsByTens(const Picture& a, const Picture& b, const Picture& c, int first, int second)
+{
+    Picture p(a.width, a.height);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.at(x, y) = (y % 10 < first ? a : y % 10 < second ? b : c).at(x, y);
+    return p;
+}
+
+// Both views mixed only when the eye sees both: a picture that matches one
+// half in most rows and the other in a few is not a mixture; nor is one
+// whose telling pixels lie on the lines of one view only.
+TEST(Verdict, NamesAMixtureOnlyWhereBothViewsAreSeen)
+{
+    const Picture buffer = pair(120, 80);
+    const Picture left = stretchedHalf(buffer, false);
+    const Picture right = stretchedHalf(buffer, true);
+    const Picture grey(120, 80, rgba(128, 128, 128));
+    EXPECT_EQ(sightText(eyeSees(rowsByTens(left, right, grey, 7, 8), buffer)),
+              std::string(sightText(Sight::Other)));
+    EXPECT_EQ(sightText(eyeSees(rowsByTens(left, right, grey, 5, 10), buffer)),
+              std::string(sightText(Sight::Mixed)));
+
+    // The views differ only in the odd rows, where the eye sees the right
+    // view; it sees the left one in the even rows, which tell nothing.
+    Picture odd = buffer;
+    for (int y = 0; y < odd.height; y += 2)
+        for (int x = 0; x < 60; ++x)
+            odd.at(x + 60, y) = odd.at(x, y);
+    const Picture oddLeft = stretchedHalf(odd, false), oddRight = stretchedHalf(odd, true);
+    const Sight seen = eyeSees(rowsOf(oddLeft, oddRight), odd);
+    EXPECT_EQ(sightText(seen), std::string(sightText(Sight::CannotTell)));
 }
 
 // The emulator's reading of slyr.cfg gives the numbers the compositor's own
@@ -394,9 +430,20 @@ TEST(ConfigCheck, NamesTheFixForEachPanel)
     // 45 acts as 180 for OrienB: right for this panel, though by accident.
     EXPECT_EQ(configFixes(readConfig("OrienT=0\nOrienB=45\nRowType=false\n"), PanelModel{false, 0}),
               Fixes{});
-    const Fixes both = configFixes(readConfig("OrienT=90\nOrienB=90\nRowType=true\n"), rows);
-    ASSERT_EQ(both.size(), 1u);
-    EXPECT_NE(both[0].find("OrienB=270"), std::string::npos);
+    // A swap only when each key holds the other's value.
+    const std::string wrongT =
+            "OrienT must be one of the two orientations where the barrier "
+            "parts the eyes (90 or 270), the one where the left eye sees the "
+            "mask's lines: OrienT=90";
+    const std::string wrongB =
+            "OrienB must be the other orientation where the barrier parts the eyes: OrienB=270";
+    EXPECT_EQ(configFixes(readConfig("OrienT=90\nOrienB=90\nRowType=true\n"), rows), Fixes{wrongB});
+    EXPECT_EQ(configFixes(readConfig("OrienT=270\nOrienB=180\nRowType=true\n"), rows),
+              (Fixes{wrongT, wrongB}));
+    EXPECT_EQ(configFixes(readConfig("OrienT=270\nOrienB=270\nRowType=true\n"), rows),
+              Fixes{wrongT});
+    EXPECT_EQ(configFixes(readConfig("OrienT=0\nOrienB=90\nRowType=true\n"), rows),
+              (Fixes{wrongT, wrongB}));
 }
 
 // What a step says and whether it is wrong, from what the eyes see and the
@@ -440,7 +487,7 @@ TEST(Words, SayWhyAndWhatIsAtFault)
              "exchanges back",
              true, ""},
             {"alike halves", Sight::CannotTell, Sight::CannotTell, &cannot,
-             "cannot tell: the two halves of the picture are too alike to tell apart", false, ""},
+             "cannot tell: too few pixels tell the two halves of the picture apart", false, ""},
             {"interleaved where the barrier cannot part", Sight::Mixed, Sight::Mixed, &across,
              "both eyes: both views mixed (held at 0\u00b0 the barrier does not part the eyes)",
              true, "OrienT=90"},

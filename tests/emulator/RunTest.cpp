@@ -191,7 +191,8 @@ TEST_F(EmulatorRun, TourFollowsTheRoadOfOneRequest)
          {"both eyes: nothing (no application surface)",
           "both eyes: one view, the left view (held at 0\u00b0 the barrier does not part the eyes)",
           "both eyes: one view, the left view (single-view output, type 0)",
-          "both eyes: the whole side-by-side frame (stereo off)", "pixels match"})
+          "both eyes: the whole side-by-side frame (stereo off)", "pixels match",
+          "&quot;neither view clearly&quot;"})
         EXPECT_NE(html.find(words), std::string::npos) << words;
 }
 
@@ -727,6 +728,37 @@ Picture naturalPair()
     return input;
 }
 
+// A photograph's two views differ by a few pixels of disparity: most of
+// their pixels are alike, and still each eye is told its own view.
+TEST_F(EmulatorRun, APhotographIsToldAtTheDefaultSize)
+{
+    // A gradient behind a textured object, 4 pixels of disparity: most
+    // pixels of the two views are alike.
+    Picture input(800, 480);
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            const int vx = x % 400 + (x >= 400 ? 4 : 0);
+            const uint32_t h = uint32_t(vx / 3) * 0x9E3779B1u ^ uint32_t(y / 3) * 0x85EBCA77u;
+            const bool object = vx >= 150 && vx < 250 && y >= 190 && y < 290;
+            input.at(x, y) = object ? rgba(h >> 8, h >> 16, h >> 24)
+                                    : rgba(vx * 255 / 404, 100 + y / 8, 160);
+        }
+    std::string error;
+    ASSERT_TRUE(writePng((mDir / "photo.png").string(), input, &error)) << error;
+    const Result r = run("--input " + (mDir / "photo.png").string() + " --out " + out());
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* step : {"02 on", "04 rot90", "06 rot270"})
+        EXPECT_NE(r.output.find(std::string("--- ") + step), std::string::npos) << step;
+    size_t own = 0;
+    for (size_t at = r.output.find("eyes: left eye: the left view, right eye: the right view\n");
+         at != std::string::npos;
+         at = r.output.find("eyes: left eye: the left view, right eye: the right view\n", at + 1))
+        ++own;
+    EXPECT_EQ(own, 3u) << r.output; // on, rot90 and rot270
+    for (const char* wrong : {"both views mixed", "no setting of slyr.cfg", "cannot tell"})
+        EXPECT_EQ(r.output.find(wrong), std::string::npos) << wrong << "\n" << r.output;
+}
+
 TEST_F(EmulatorRun, AnyStereoPairIsJudgedByItsOwnHalves)
 {
     std::string error;
@@ -751,7 +783,7 @@ TEST_F(EmulatorRun, AnyStereoPairIsJudgedByItsOwnHalves)
              "eyes: views exchanged: the left eye sees the right view and the right eye the left "
              "view (the configuration does not match the panel)\nfix: swap OrienT and OrienB"},
             {"--input " + (mDir / "same.png").string(), 0,
-             "eyes: cannot tell: the two halves of the picture are too alike to tell apart"},
+             "eyes: cannot tell: too few pixels tell the two halves of the picture apart"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

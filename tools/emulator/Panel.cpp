@@ -77,13 +77,24 @@ Picture toViewer(const Picture& in, int degrees)
 namespace {
 
 // Which pixel of the viewer's frame each pixel of an eye's picture shows:
-// a picture of pixel numbers, taken through the same lines and turns.
-std::vector<uint32_t> sourceOf(const Picture& frame, bool rows, int degrees, bool line)
+// a picture of pixel numbers, taken through the same lines and turns
+// (separated), or only turned.
+std::vector<uint32_t> sourceOf(const Picture& frame, bool rows, int degrees, bool separated,
+                               bool line)
 {
     Picture viewer = toViewer(frame, degrees);
     for (size_t i = 0; i < viewer.pixels.size(); ++i)
         viewer.pixels[i] = uint32_t(i);
-    const Picture numbered = toViewer(viewer, (360 - degrees) % 360);
+    Picture numbered = toViewer(viewer, (360 - degrees) % 360);
+    // An odd number of lines leaves the last without a partner: both eyes see it.
+    if (numbered.height % 2 != 0)
+        for (int x = 0; x < numbered.width; ++x)
+            numbered.at(x, numbered.height - 1) = kSeenByBoth;
+    if (numbered.width % 2 != 0)
+        for (int y = 0; y < numbered.height; ++y)
+            numbered.at(numbered.width - 1, y) = kSeenByBoth;
+    if (!separated)
+        return toViewer(numbered, degrees).pixels;
     const Picture seen = line ? linesView(numbered, rows) : betweenView(numbered, rows);
     return toViewer(seen, degrees).pixels;
 }
@@ -98,6 +109,8 @@ EyePictures eyePictures(const Picture& frame, const PanelModel& panel, int degre
     if (!eyes.separated) {
         eyes.left = toViewer(frame, degrees);
         eyes.right = eyes.left;
+        eyes.leftSource = sourceOf(frame, panel.rows, degrees, false, false);
+        eyes.rightSource = eyes.leftSource;
         return eyes;
     }
     eyes.leftOnLines = degrees == panel.leftOnLines;
@@ -105,8 +118,8 @@ EyePictures eyePictures(const Picture& frame, const PanelModel& panel, int degre
     const Picture between = toViewer(betweenView(frame, panel.rows), degrees);
     eyes.left = eyes.leftOnLines ? lines : between;
     eyes.right = eyes.leftOnLines ? between : lines;
-    eyes.leftSource = sourceOf(frame, panel.rows, degrees, eyes.leftOnLines);
-    eyes.rightSource = sourceOf(frame, panel.rows, degrees, !eyes.leftOnLines);
+    eyes.leftSource = sourceOf(frame, panel.rows, degrees, true, eyes.leftOnLines);
+    eyes.rightSource = sourceOf(frame, panel.rows, degrees, true, !eyes.leftOnLines);
     return eyes;
 }
 

@@ -30,10 +30,15 @@ struct EyePictures {
     bool separated = false;   // the barrier is on and parts the eyes at this orientation
     bool leftOnLines = false; // the left eye sees the mask's lines
     Picture left, right;      // in the viewer's frame, stretched to the full picture
-    // While separated: for each pixel of an eye's picture, the pixel of the
-    // frame in the viewer's frame (y * width + x) that the barrier shows there.
+    // For each pixel of an eye's picture, the pixel of the frame in the
+    // viewer's frame (y * width + x) that the barrier shows there, or
+    // kSeenByBoth where it shows the last row or column of an odd number:
+    // the mask's lines leave it without a partner, whichever way they run,
+    // and both eyes see it.
     std::vector<uint32_t> leftSource, rightSource;
 };
+
+const uint32_t kSeenByBoth = 0xffffffffu;
 
 // What each eye sees of a composed frame when the phone is held at degrees.
 // The barrier stands only while the panel interleaves (barrierOn); without

@@ -36,13 +36,16 @@ const double kAgreement = 0.75;
 const double kMargin = 0.2;
 // Both views mixed: each at least this share of the telling pixels.
 const double kMixedShare = 0.25;
-// Fewer telling pixels than this (or than 1% of a smaller picture): cannot tell.
+// Fewer telling pixels than this (or than 1% of a smaller picture), in all
+// or on the even or the odd lines of a direction where the eye sees both:
+// cannot tell.
 const size_t kMinTelling = 64;
 
 // source: for each pixel of the eye's picture, the pixel of the viewer's
-// frame (index y * width + x) that reaches it through the barrier; empty
-// when the eye sees the frame itself. The views are compared as the eye
-// would see them through the same lines.
+// frame (index y * width + x) that reaches it through the barrier, or
+// kSeenByBoth (Panel.h) for one that tells nothing of this eye; empty when
+// the eye sees the frame itself. The views are compared as the eye would
+// see them through the same lines.
 Sight eyeSees(const Picture& eye, const Picture& buffer,
               const std::vector<uint32_t>& source = std::vector<uint32_t>());
 const char* sightText(Sight sight);

@@ -17,7 +17,7 @@ std::string eyesText(Sight left, Sight right, bool covered)
     if (left == Sight::RightView && right == Sight::LeftView)
         return "views exchanged: the left eye sees the right view and the right eye the left view";
     if (left == Sight::CannotTell || right == Sight::CannotTell)
-        return "cannot tell: the two halves of the picture are too alike to tell apart";
+        return "cannot tell: too few pixels tell the two halves of the picture apart";
     if (left == right) {
         if (left == Sight::LeftView || left == Sight::RightView)
             return std::string("both eyes: one view, ") + sightText(left);
