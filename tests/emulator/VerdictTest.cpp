@@ -309,10 +309,15 @@ std::string caseName(const ::testing::TestParamInfo<RealContent::ParamType>& inf
            std::to_string(s.height);
 }
 
+#if SLYR_SMALL_DISPLAY_ONLY
+const Size kSizes[] = {{97, 161}};
+#else
+const Size kSizes[] = {{480, 800}, {481, 799}, {97, 161}};
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Pairs, RealContent,
                          ::testing::Combine(::testing::ValuesIn(pairs()),
-                                            ::testing::Values(Size{480, 800}, Size{481, 799},
-                                                              Size{97, 161})),
+                                            ::testing::ValuesIn(kSizes)),
                          caseName);
 
 } // namespace
