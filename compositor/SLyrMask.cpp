@@ -33,6 +33,8 @@ SLyrMask::SLyrMask()
     , mStencilBits(-1)
     , mLastStickyState(false)
     , mLastInterleaveState(false)
+    , mStickyStateLost(false)
+    , mInterleaveStateLost(false)
 {
 }
 

@@ -93,6 +93,10 @@ private:
     StereoLayers mStereoLayers;
     bool mLastStickyState;
     bool mLastInterleaveState;
+    // The panel may have lost that state with the screen: it is sent again,
+    // whatever was sent before.
+    bool mStickyStateLost;
+    bool mInterleaveStateLost;
 
     SLyrMask(const SLyrMask&);
     SLyrMask& operator=(const SLyrMask&);

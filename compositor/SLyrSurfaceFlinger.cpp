@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "MessageQueue.h"
 #include "SLyrConfig.h"
 #include "SLyrLayer.h"
 #include "SLyrLog.h"
@@ -86,6 +87,57 @@ void SLyrSurfaceFlinger::bootFinished()
     }
     setLyrPanel();
     mHooks.reportAtBoot();
+}
+
+namespace {
+
+// Asks, on the composition thread where the platform keeps its displays,
+// whether a display is the primary one with its screen off.
+class MessagePrimaryScreenOff : public MessageBase {
+public:
+    MessagePrimaryScreenOff(const SurfaceFlinger& flinger, const sp<IBinder>& display)
+        : mFlinger(flinger)
+        , mDisplay(display)
+        , mOff(false)
+    {
+    }
+    virtual bool handler()
+    {
+        const sp<const DisplayDevice> hw(mFlinger.getDefaultDisplayDevice());
+        mOff = hw != NULL && mDisplay != NULL && hw->getDisplayToken() == mDisplay.get() &&
+               !hw->isScreenAcquired();
+        return true;
+    }
+    // Read once postMessageSync has returned.
+    bool wasOff() const { return mOff; }
+
+private:
+    const SurfaceFlinger& mFlinger;
+    const sp<IBinder> mDisplay;
+    bool mOff;
+};
+
+} // namespace
+
+void SLyrSurfaceFlinger::unblank(const sp<IBinder>& display)
+{
+    const sp<MessagePrimaryScreenOff> asked = new MessagePrimaryScreenOff(*this, display);
+    postMessageSync(asked);
+    SurfaceFlinger::unblank(display);
+    if (!asked->wasOff())
+        return;
+    // What was last sent before the screen went off no longer says what the
+    // panel holds. Marked once the screen is on, so that nothing sent while
+    // it was off (an external display's frame, a transaction) stands for it.
+    {
+        Mutex::Autolock _l(mStereoLock);
+        SLyrMask& state = stereoState_l();
+        state.mStickyStateLost = true;
+        state.mInterleaveStateLost = true;
+    }
+    SLYR_LOGI("screen on: the panel's controls are sent again");
+    // A frame even if nothing on screen changed.
+    repaintEverything();
 }
 
 status_t SLyrSurfaceFlinger::onTransact(uint32_t code, const Parcel& data, Parcel* reply,
@@ -273,12 +325,16 @@ void SLyrSurfaceFlinger::setLyrPanel()
 
     // Sticky first, each on its own descriptor. A state is recorded only
     // once its request went out, so a closed device is retried next time.
-    if (sticky != state.mLastStickyState &&
-        sendPanelRequest(sticky ? PANEL3D_STICKY_ON : PANEL3D_STICKY_OFF))
+    if ((sticky != state.mLastStickyState || state.mStickyStateLost) &&
+        sendPanelRequest(sticky ? PANEL3D_STICKY_ON : PANEL3D_STICKY_OFF)) {
         state.mLastStickyState = sticky;
-    if (interleave != state.mLastInterleaveState &&
-        sendPanelRequest(interleave ? PANEL3D_INTERLEAVE_ON : PANEL3D_INTERLEAVE_OFF))
+        state.mStickyStateLost = false;
+    }
+    if ((interleave != state.mLastInterleaveState || state.mInterleaveStateLost) &&
+        sendPanelRequest(interleave ? PANEL3D_INTERLEAVE_ON : PANEL3D_INTERLEAVE_OFF)) {
         state.mLastInterleaveState = interleave;
+        state.mInterleaveStateLost = false;
+    }
 }
 
 SLyrSurfaceFlinger::StereoSnapshot SLyrSurfaceFlinger::stereoSnapshot() const

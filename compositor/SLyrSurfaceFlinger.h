@@ -86,6 +86,10 @@ protected:
                                         uint32_t flags, PixelFormat& format);
     // Composes with GL, then brings the panel up to date.
     virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
+    // Turns the screen on; when it is the primary one and was off, the
+    // panel's two controls are sent again at the next composition, since
+    // a controller powered with the screen comes back in its reset state.
+    virtual void unblank(const sp<IBinder>& display);
 
 private:
     // The drawing side: the mask and the settings.

@@ -71,6 +71,11 @@ bool isPanelPath(const char* path)
     return path && std::strcmp(path, "/dev/panel3d") == 0;
 }
 
+bool isScreenPath(const char* path)
+{
+    return path && std::strcmp(path, "/dev/graphics/fb0") == 0;
+}
+
 } // namespace internal
 
 void setRoot(const std::string& hostDir)

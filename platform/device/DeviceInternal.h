@@ -25,9 +25,12 @@ enum class Mapping {
 Mapping mapPath(const char* path, std::string* host);
 
 bool isPanelPath(const char* path);
+bool isScreenPath(const char* path);
 // The panel driver's side of open/ioctl/close. The latter two return false
-// when fd is no panel descriptor (the call then passes through).
+// when fd is no panel descriptor (the call then passes through); they serve
+// the screen's descriptors too.
 int panelOpen(int flags);
+int screenOpen(int flags);
 bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result);
 bool panelClose(int fd, int* result);
 

@@ -1,7 +1,8 @@
 // The C library entry points that the product calls, defined in the
 // executable so that they win over the C library (and over a sanitizer's
-// weak interceptors). Device paths and panel descriptors are served here;
-// everything else goes on to the real function untouched.
+// weak interceptors). Device paths and the panel's and the screen's
+// descriptors are served here; everything else goes on to the real function
+// untouched.
 
 #undef _FORTIFY_SOURCE // its inline open() would clash with ours
 
@@ -137,6 +138,8 @@ int openDevice(bool large, const char* path, int flags, mode_t mode)
 {
     if (isPanelPath(path))
         return panelOpen(flags);
+    if (isScreenPath(path))
+        return screenOpen(flags);
     std::string host;
     switch (mapPath(path, &host)) {
     case Mapping::NoRoot:

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <deque>
 #include <fcntl.h>
+#include <linux/fb.h>
 #include <mutex>
 
 namespace hostdevice {
@@ -15,6 +16,7 @@ namespace {
 struct OpenPanel {
     int fd;
     bool reserved; // a /dev/null descriptor held for the number; closed on release
+    bool screen;   // the framebuffer's, not the panel's
 };
 
 struct Panel {
@@ -24,6 +26,8 @@ struct Panel {
     std::deque<int> failures;
     int sticky = -1; // what the driver accepted
     int interleave = -1;
+    bool screenOn = true;
+    bool resetsWithScreen = false;
     int forcedFd = -1;
     std::vector<PanelEvent> events;
     std::vector<OpenPanel> open; // a forced number may be open several times
@@ -47,9 +51,12 @@ std::vector<OpenPanel>::iterator findOpen_l(Panel& p, int fd)
                         [fd](const OpenPanel& o) { return o.fd == fd; });
 }
 
-// The four requests of the panel's two controls; others change nothing.
+// The four requests of the panel's two controls; others change nothing,
+// and nothing does while a controller powered with the screen is off.
 void accept_l(Panel& p, unsigned long request)
 {
+    if (p.resetsWithScreen && !p.screenOn)
+        return;
     switch (request) {
     case 0x3020:
     case 0x3088:
@@ -67,6 +74,18 @@ void accept_l(Panel& p, unsigned long request)
 } // namespace
 
 namespace internal {
+
+int screenOpen(int /*flags*/)
+{
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    const int fd = realOpen("/dev/null", O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    p.open.push_back(OpenPanel{fd, true, true});
+    sOpenCount.fetch_add(1, std::memory_order_release);
+    return fd;
+}
 
 int panelOpen(int flags)
 {
@@ -91,7 +110,7 @@ int panelOpen(int flags)
         return -1;
     }
     p.events.push_back(PanelEvent{PanelEvent::OPEN, fd, 0, flags, 0});
-    p.open.push_back(OpenPanel{fd, reserved});
+    p.open.push_back(OpenPanel{fd, reserved, false});
     sOpenCount.fetch_add(1, std::memory_order_release);
     return fd;
 }
@@ -106,8 +125,24 @@ bool panelIoctl(int fd, unsigned long request, unsigned long arg, int* result)
     int error = 0;
     {
         std::lock_guard<std::mutex> _l(p.lock);
-        if (findOpen_l(p, fd) == p.open.end())
+        auto it = findOpen_l(p, fd);
+        if (it == p.open.end())
             return false;
+        if (it->screen) {
+            if (request != FBIOBLANK) {
+                errno = EINVAL;
+                *result = -1;
+                return true;
+            }
+            const bool on = arg == FB_BLANK_UNBLANK;
+            if (p.screenOn && !on && p.resetsWithScreen) {
+                p.sticky = -1;
+                p.interleave = -1;
+            }
+            p.screenOn = on;
+            *result = 0;
+            return true;
+        }
         p.events.push_back(PanelEvent{PanelEvent::IOCTL, fd, request, 0, arg});
         error = p.answer;
         if (!p.failures.empty()) {
@@ -137,7 +172,8 @@ bool panelClose(int fd, int* result)
     auto it = findOpen_l(p, fd);
     if (it == p.open.end())
         return false;
-    p.events.push_back(PanelEvent{PanelEvent::CLOSE, fd, 0, 0, 0});
+    if (!it->screen)
+        p.events.push_back(PanelEvent{PanelEvent::CLOSE, fd, 0, 0, 0});
     bool reserved = it->reserved;
     p.open.erase(it);
     sOpenCount.fetch_sub(1, std::memory_order_release);
@@ -230,7 +266,22 @@ int panelOpenDescriptors()
 {
     Panel& p = panel();
     std::lock_guard<std::mutex> _l(p.lock);
-    return static_cast<int>(p.open.size());
+    return static_cast<int>(std::count_if(p.open.begin(), p.open.end(),
+                                          [](const OpenPanel& o) { return !o.screen; }));
+}
+
+bool screenOn()
+{
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    return p.screenOn;
+}
+
+void setPanelResetsWithScreen(bool resets)
+{
+    Panel& p = panel();
+    std::lock_guard<std::mutex> _l(p.lock);
+    p.resetsWithScreen = resets;
 }
 
 void resetPanel()
@@ -245,6 +296,8 @@ void resetPanel()
     p.interleave = -1;
     p.forcedFd = -1;
     p.events.clear();
+    p.screenOn = true;
+    p.resetsWithScreen = false;
 }
 
 } // namespace hostdevice

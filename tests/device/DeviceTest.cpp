@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
+#include <linux/fb.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -328,6 +329,56 @@ TEST_F(DeviceTest, PanelControlsFollowAcceptedRequestsOnly)
     EXPECT_EQ(controls(), (std::vector<int>{0, -1, -1}));
     hostdevice::setPanelPresent(true);
     EXPECT_EQ(controls(), (std::vector<int>{1, -1, -1}));
+}
+
+// The composer blanks the primary screen through its framebuffer. A panel
+// powered with it loses its controls when it goes off and takes none while
+// it is off; one that keeps its state (the default) does not care.
+TEST_F(DeviceTest, ScreenPowerResetsOnlyAPanelPoweredWithIt)
+{
+    auto request = [](unsigned long r) {
+        const int fd = open("/dev/panel3d", O_RDWR);
+        const int result = ioctl(fd, r, 0);
+        close(fd);
+        return result;
+    };
+    auto screen = [](int level) {
+        const int fd = open("/dev/graphics/fb0", O_RDWR);
+        EXPECT_GE(fd, 0);
+        const int result = ioctl(fd, FBIOBLANK, level);
+        EXPECT_EQ(ioctl(fd, FBIOGET_VSCREENINFO, nullptr), -1);
+        EXPECT_EQ(close(fd), 0);
+        return result;
+    };
+    auto controls = [] {
+        const hostdevice::PanelControls c = hostdevice::panelControls();
+        return std::vector<int>{c.sticky, c.interleave};
+    };
+    for (bool resets : {false, true}) {
+        SCOPED_TRACE(resets ? "reset with the screen" : "keeps its state");
+        hostdevice::resetPanel();
+        hostdevice::setPanelResetsWithScreen(resets);
+        EXPECT_EQ(request(0x3020), 0);
+        EXPECT_EQ(request(0x4800), 0);
+        EXPECT_TRUE(hostdevice::screenOn());
+
+        EXPECT_EQ(screen(FB_BLANK_POWERDOWN), 0);
+        EXPECT_FALSE(hostdevice::screenOn());
+        EXPECT_EQ(controls(), resets ? (std::vector<int>{-1, -1}) : (std::vector<int>{1, 1}));
+        EXPECT_EQ(request(0x4801), 0) << "accepted while the screen is off";
+        EXPECT_EQ(screen(FB_BLANK_UNBLANK), 0);
+        EXPECT_TRUE(hostdevice::screenOn());
+        EXPECT_EQ(controls(), resets ? (std::vector<int>{-1, -1}) : (std::vector<int>{1, 0}));
+        EXPECT_EQ(request(0x4800), 0);
+        EXPECT_EQ(controls(), resets ? (std::vector<int>{-1, 1}) : (std::vector<int>{1, 1}));
+
+        // The screen's calls are not the panel's.
+        for (const PanelEvent& e : hostdevice::panelEvents())
+            EXPECT_TRUE(e.kind != PanelEvent::IOCTL || e.request == 0x3020 ||
+                        (e.request & 0xff00) == 0x4800)
+                    << e.request;
+        EXPECT_EQ(0, hostdevice::panelOpenDescriptors());
+    }
 }
 
 TEST_F(DeviceTest, DescriptorZeroIsServedWithoutClosingStdin)

@@ -240,6 +240,30 @@ status_t Harness::bootFinished()
     return transact(ISurfaceComposer::BOOT_FINISHED, data);
 }
 
+namespace {
+
+status_t screenPower(Harness& h, uint32_t code, const sp<DisplayDevice>& hw)
+{
+    Parcel data;
+    data.writeInterfaceToken(ISurfaceComposer::descriptor);
+    data.writeStrongBinder(hw != 0 ? hw->getDisplayToken().promote() : sp<IBinder>());
+    return h.transact(code, data);
+}
+
+} // namespace
+
+status_t Harness::blank(size_t index)
+{
+    return screenPower(*this, ISurfaceComposer::BLANK,
+                       index == 0 ? display() : mFlinger->getDisplay(index));
+}
+
+status_t Harness::unblank(size_t index)
+{
+    return screenPower(*this, ISurfaceComposer::UNBLANK,
+                       index == 0 ? display() : mFlinger->getDisplay(index));
+}
+
 status_t Harness::sendStereoConfig(const TestSurface& s, int32_t on, int32_t type, int32_t swap,
                                    bool sticky, Parcel* reply)
 {

@@ -49,7 +49,8 @@ while read -r raw; do
   fi
   case $plain in
     android::SurfaceFlinger::* | android::Layer::* | android::LayerBase::* | android::LayerBaseClient::* | \
-      android::Client::* | android::DisplayDevice::* | android::HWComposer::* | android::Transform::*)
+      android::Client::* | android::DisplayDevice::* | android::HWComposer::* | android::Transform::* | \
+      android::MessageBase::*)
       place libsurfaceflinger.so "$owner" ;;
     android::Rect::* | android::Region::* | android::GraphicBuffer::*)
       place libui.so "$owner" ;;

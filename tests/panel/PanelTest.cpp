@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace android;
@@ -578,6 +579,149 @@ TEST(PanelTest, ClientGoingAwayInStereoLeavesThePanelNonInterleaved)
     EXPECT_FALSE(state(h).lastStickyState);
     EXPECT_FALSE(state(h).lastInterleaveState);
     EXPECT_EQ(0, hostdevice::panelOpenDescriptors());
+}
+
+// The controls a panel powered with the screen holds: -1 until a request was
+// accepted since it came back (2D).
+std::pair<int, int> controls()
+{
+    const hostdevice::PanelControls c = hostdevice::panelControls();
+    return {c.sticky, c.interleave};
+}
+
+// The compositor's line for a screen-on that sends the controls again.
+int screenOnLines()
+{
+    int n = 0;
+    for (const hostlog::Entry& e : hostlog::entries("SLyrSurfaceFlinger"))
+        n += e.priority == ANDROID_LOG_INFO &&
+             e.text == "[HALVORIX] screen on: the panel's controls are sent again";
+    return n;
+}
+
+// A panel whose controller is reset when the screen goes off: after the
+// primary screen comes back, the first frame sends both controls as the
+// visible layers ask, whatever was sent before, and later frames nothing.
+TEST(PanelTest, ScreenOnSendsBothControlsToAPanelThatResetWithTheScreen)
+{
+    struct Case {
+        const char* name;
+        bool sticky;
+        int32_t on, type, swap; // -1: no stereo layer, boot finished
+        Trace before;
+        Trace atScreenOn;
+        std::pair<int, int> held;
+    };
+    const Case cases[] = {
+            {"sticky, interleaved",
+             true,
+             1,
+             3,
+             1,
+             kStickyOn + kInterleaveOn,
+             kStickyOn + kInterleaveOn,
+             {1, 1}},
+            {"interleaved", false, 1, 3, 0, kInterleaveOn, kStickyOff + kInterleaveOn, {0, 1}},
+            {"sticky, single view", true, 1, 0, 0, kStickyOn, kStickyOn + kInterleaveOff, {1, 0}},
+            {"no stereo layer",
+             false,
+             -1,
+             0,
+             0,
+             kInterleaveOff,
+             kStickyOff + kInterleaveOff,
+             {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        hostdevice::setPanelResetsWithScreen(true);
+        TestSurface s = visibleSurface(h);
+        if (c.on < 0)
+            ASSERT_EQ(NO_ERROR, h.bootFinished());
+        else
+            ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, c.on, c.type, c.swap, c.sticky));
+        h.compose();
+        EXPECT_EQ(c.before, takeTrace());
+
+        ASSERT_EQ(NO_ERROR, h.blank());
+        EXPECT_FALSE(hostdevice::screenOn());
+        EXPECT_EQ(std::make_pair(-1, -1), controls()) << "the controller was not reset";
+        h.compose();
+        hostlog::clear();
+        ASSERT_EQ(NO_ERROR, h.unblank());
+        EXPECT_TRUE(hostdevice::screenOn());
+        EXPECT_EQ(kNothing, takeTrace()) << "nothing before the screen's first frame";
+        EXPECT_EQ(1, screenOnLines());
+
+        h.compose();
+        EXPECT_EQ(c.atScreenOn, takeTrace());
+        EXPECT_EQ(c.held, controls());
+        h.compose();
+        h.compose();
+        EXPECT_EQ(kNothing, takeTrace());
+    }
+}
+
+// What happens while the screen is off reaches no controller; the states
+// sent at screen-on are those of the first frame after it.
+TEST(PanelTest, ScreenOnSendsTheStatesOfItsFirstFrameAndRetriesAClosedDevice)
+{
+    Harness h;
+    hostdevice::setPanelResetsWithScreen(true);
+    TestSurface s = visibleSurface(h);
+    TestSurface other = visibleSurface(h, 100, 100);
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0));
+    h.compose();
+    EXPECT_EQ(kInterleaveOn, takeTrace());
+
+    ASSERT_EQ(NO_ERROR, h.blank());
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 0, 0, 0));
+    // Registered after its own evaluation, and no frame while the screen
+    // is off: the sticky state waits for the screen.
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(other, 0, 0, 0, true));
+    h.compose();
+    EXPECT_EQ(kInterleaveOff, takeTrace());
+    EXPECT_EQ(std::make_pair(-1, -1), controls());
+
+    hostdevice::setPanelPresent(false);
+    ASSERT_EQ(NO_ERROR, h.unblank());
+    h.compose();
+    EXPECT_EQ(Trace({"open failed", "open failed"}), takeTrace());
+    hostdevice::setPanelPresent(true);
+    h.compose();
+    EXPECT_EQ(kStickyOn + kInterleaveOff, takeTrace());
+    EXPECT_EQ(std::make_pair(1, 0), controls());
+    h.compose();
+    EXPECT_EQ(kNothing, takeTrace());
+}
+
+// Only the primary screen's power is the panel's. An external display going
+// off and on, and an unblank of a screen that is on (the power manager's at
+// boot), send nothing.
+TEST(PanelTest, OtherScreenEventsSendNothing)
+{
+    Harness h;
+    hostdevice::setPanelResetsWithScreen(true);
+    h.display();
+    h.addDisplay(320, 240);
+    TestSurface s = visibleSurface(h);
+    ASSERT_EQ(NO_ERROR, h.sendStereoConfig(s, 1, 3, 0, true));
+    h.compose();
+    EXPECT_EQ(kStickyOn + kInterleaveOn, takeTrace());
+
+    hostlog::clear();
+    ASSERT_EQ(NO_ERROR, h.blank(1));
+    h.compose();
+    ASSERT_EQ(NO_ERROR, h.unblank(1));
+    h.compose();
+    ASSERT_EQ(NO_ERROR, h.unblank(0));
+    h.compose();
+    h.compose();
+    EXPECT_EQ(kNothing, takeTrace());
+    EXPECT_EQ(0, screenOnLines());
+    EXPECT_EQ(std::make_pair(1, 1), controls());
+    EXPECT_TRUE(hostdevice::screenOn());
 }
 
 } // namespace

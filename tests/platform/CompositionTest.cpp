@@ -2,6 +2,8 @@
 #include <Transform.h>
 
 #include <binder/Binder.h>
+#include <gui/ISurfaceComposer.h>
+#include <hostlog/LogCapture.h>
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/Probes.h>
 
@@ -425,6 +427,66 @@ TEST_F(CompositionTest, ResizeTakesTheNewSizeForLayerAndBuffers)
     Image image(hw->getSurface());
     EXPECT_TRUE(probeRect(image, slyrtest::Rect{0, 700, 240, 100}, kGreen));
     EXPECT_TRUE(probeRect(image, slyrtest::Rect{240, 0, 240, 700}, kBlack));
+}
+
+bool logged(const std::string& text)
+{
+    for (const hostlog::Entry& e : hostlog::entries("SurfaceFlinger"))
+        if (e.text == text || e.text.compare(0, text.size(), text) == 0)
+            return true;
+    return false;
+}
+
+// The power manager's BLANK and UNBLANK: a screen that is off is not
+// composed; the others are, and an unknown display is refused with a log.
+TEST_F(CompositionTest, ABlankedScreenIsNotComposedUntilItIsOnAgain)
+{
+    sp<DisplayDevice> external = flinger->addDisplay(48, 32);
+    sp<Layer> layer = plain(48, 32, kRed);
+    flinger->composeNow();
+    // The layer's top-left corner; GL row 0 is the bottom one.
+    ASSERT_EQ(kRed, hw->pixel(0, 799));
+
+    auto token = [&](int32_t id) {
+        Parcel data, reply;
+        data.writeInterfaceToken(ISurfaceComposer::descriptor);
+        data.writeInt32(id);
+        EXPECT_EQ(NO_ERROR,
+                  flinger->transact(ISurfaceComposer::GET_BUILT_IN_DISPLAY, data, &reply));
+        return reply.readStrongBinder();
+    };
+    auto power = [&](uint32_t code, const sp<IBinder>& display) {
+        Parcel data;
+        data.writeInterfaceToken(ISurfaceComposer::descriptor);
+        data.writeStrongBinder(display);
+        Parcel reply;
+        EXPECT_EQ(NO_ERROR, flinger->transact(code, data, &reply));
+    };
+    ASSERT_TRUE(token(0) != 0);
+    EXPECT_TRUE(hw->getDisplayToken() == token(0).get());
+    EXPECT_TRUE(external->getDisplayToken() == token(1).get());
+    hostlog::clear();
+    EXPECT_TRUE(token(2) == 0);
+    EXPECT_TRUE(logged("getDefaultDisplay: id=2 is not a valid default display id"));
+
+    power(ISurfaceComposer::BLANK, token(0));
+    ASSERT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(48 * 32, kGreen), 48, 32));
+    flinger->composeNow();
+    EXPECT_EQ(kRed, hw->pixel(0, 799)) << "a screen that is off was composed";
+    EXPECT_EQ(kGreen, external->pixel(0, 0));
+
+    power(ISurfaceComposer::UNBLANK, token(0));
+    power(ISurfaceComposer::BLANK, token(1));
+    ASSERT_EQ(NO_ERROR, layer->postBuffer(std::vector<uint32_t>(48 * 32, kBlue), 48, 32));
+    flinger->composeNow();
+    EXPECT_EQ(kBlue, hw->pixel(0, 799));
+    EXPECT_EQ(kGreen, external->pixel(0, 0));
+
+    hostlog::clear();
+    power(ISurfaceComposer::BLANK, new BBinder());
+    power(ISurfaceComposer::UNBLANK, NULL);
+    EXPECT_TRUE(logged("Attempt to blank null display"));
+    EXPECT_TRUE(logged("Attempt to unblank null display"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <GLES/gl.h>
 
+#include <binder/IBinder.h>
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
 
@@ -39,9 +40,10 @@ public:
     };
 
     // Host: display 0 is the primary, the others external; stencilBits 8
-    // (the patched EGL configuration) or 0 (the stock one).
-    DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32_t layerStack,
-                  int stencilBits);
+    // (the patched EGL configuration) or 0 (the stock one). The screen is
+    // on (acquired), as the display manager leaves a display it adds.
+    DisplayDevice(int32_t id, const wp<IBinder>& displayToken, uint32_t width, uint32_t height,
+                  uint32_t layerStack, int stencilBits);
     ~DisplayDevice();
 
     // The panel's native size, whatever the rotation: GL rows and columns
@@ -53,6 +55,15 @@ public:
     uint32_t getLayerStack() const { return mLayerStack; }
     int32_t getDisplayType() const { return mType; }
     int32_t getHwcDisplayId() const { return mType; }
+    // What blank and unblank name the display by.
+    const wp<IBinder>& getDisplayToken() const { return mDisplayToken; }
+
+    // Composition thread: whether the screen is on, which the compositor
+    // composes only then.
+    void releaseScreen() const;
+    void acquireScreen() const;
+    bool isScreenAcquired() const;
+    bool canDraw() const;
 
     // ---- composition thread (the platform's main thread) ----
     // The display state's orientation code: 0, 1, 2, 3 for 0, 90, 180 and
@@ -108,12 +119,14 @@ private:
     const int mWidth;
     const int mHeight;
     const uint32_t mLayerStack;
+    const wp<IBinder> mDisplayToken;
     hostgl::Surface* const mSurface;
 
     // Held while the display is composed and while its pixels are read.
     mutable Mutex mSurfaceLock;
 
     // Composition thread only.
+    mutable int mScreenAcquired;
     int mOrientation;
     Transform mTransform;
     Rect mViewport;

@@ -147,6 +147,9 @@ protected:
     // composition left, the display's viewport and projection and the
     // vertex array enabled. Leaves the scissor test disabled.
     virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty);
+    // The screen of a display is on again: handled on the composition
+    // thread, which composes it from then on; returns once it has been.
+    virtual void unblank(const sp<IBinder>& display);
 
     // Guards the current state, the purgatory and the layer map.
     mutable Mutex mStateLock;
@@ -164,6 +167,7 @@ private:
     friend class Client;
     friend class Layer;
     friend class LayerBaseClient;
+    class MessageScreenPower;
 
     // On the composition thread (Client::createSurface's message): the
     // layer, attached to its client, in the current state and the layer
@@ -187,6 +191,17 @@ private:
     // when that can change what is visible.
     bool handleTransactionLocked(bool* visibleRegions) REQUIRES(mComposeLock, mStateLock);
     void commitTransaction() REQUIRES(mComposeLock, mStateLock);
+    virtual sp<IBinder> getBuiltInDisplay(int32_t id);
+    // The screen of a display goes off: handled on the composition thread,
+    // which stops composing it; returns once it has been.
+    virtual void blank(const sp<IBinder>& display);
+    // Composition thread: the screen released or acquired, and the
+    // composer told so; nothing when it already was.
+    void onScreenReleased(const sp<const DisplayDevice>& hw);
+    void onScreenAcquired(const sp<const DisplayDevice>& hw);
+    // The display of a token, or null; composition thread or mStateLock.
+    sp<const DisplayDevice> getDisplayDevice(const wp<IBinder>& dpy) const;
+
     void composeFrame();
     // Handles every message due, one after the other, on this thread.
     void handleMessages_l() REQUIRES(mComposeLock);
@@ -213,6 +228,11 @@ private:
     // mStateLock held too, read by it without.
     std::vector<sp<LayerBase> > mDrawingLayers GUARDED_BY(mComposeLock);
     std::vector<sp<DisplayDevice> > mDisplays GUARDED_BY(mStateLock);
+    // The built-in displays' tokens, made at construction, whether or not
+    // the display has been added; fixed from then on.
+    sp<IBinder> mDefaultDisplays[DisplayDevice::NUM_DISPLAY_TYPES];
+    // Host: the tokens of the further external displays.
+    std::vector<sp<IBinder> > mExtraDisplayTokens GUARDED_BY(mStateLock);
     // The displays as the composition thread sees them: written by it with
     // mStateLock held, read by it without (or by anyone with the lock).
     std::vector<sp<DisplayDevice> > mDrawingDisplays;

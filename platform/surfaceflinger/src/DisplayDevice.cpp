@@ -25,14 +25,16 @@ int orientationCode(uint32_t flags)
 
 } // namespace
 
-DisplayDevice::DisplayDevice(int32_t id, uint32_t width, uint32_t height, uint32_t layerStack,
-                             int stencilBits)
+DisplayDevice::DisplayDevice(int32_t id, const wp<IBinder>& displayToken, uint32_t width,
+                             uint32_t height, uint32_t layerStack, int stencilBits)
     : mId(id)
     , mType(id == 0 ? DISPLAY_PRIMARY : DISPLAY_EXTERNAL)
     , mWidth(int(width))
     , mHeight(int(height))
     , mLayerStack(layerStack)
+    , mDisplayToken(displayToken)
     , mSurface(new hostgl::Surface(int(width), int(height), stencilBits))
+    , mScreenAcquired(true)
     , mOrientation(0)
     , mViewport(int32_t(width), int32_t(height))
     , mPendingOrientation(Transform::ROT_0)
@@ -85,6 +87,26 @@ bool DisplayDevice::takePendingState()
     mOrientation = orientationCode(orientation);
     mViewport = viewport;
     return changed;
+}
+
+void DisplayDevice::releaseScreen() const
+{
+    mScreenAcquired = false;
+}
+
+void DisplayDevice::acquireScreen() const
+{
+    mScreenAcquired = true;
+}
+
+bool DisplayDevice::isScreenAcquired() const
+{
+    return mScreenAcquired;
+}
+
+bool DisplayDevice::canDraw() const
+{
+    return mScreenAcquired;
 }
 
 void DisplayDevice::makeCurrent(hostgl::Context& context) const

@@ -1,11 +1,17 @@
 #include "SurfaceFlinger.h"
 
+#include <fcntl.h>
+#include <linux/fb.h>
+#include <stdio.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include <android/log.h>
+#include <binder/Binder.h>
 #include <binder/IPCThreadState.h>
 #include <binder/PermissionCache.h>
 #include <GLES/gl.h>
@@ -67,6 +73,20 @@ bool callerMay(const String16& permission, const char* what)
     return false;
 }
 
+// The host's composer module blanks a built-in display as phone modules do:
+// it powers the display's framebuffer device down or up. Where no such
+// device is (a host without the emulated phone), nothing happens.
+void composerBlank(int32_t type, bool blank)
+{
+    char path[32];
+    snprintf(path, sizeof path, "/dev/graphics/fb%d", int(type));
+    const int fd = open(path, O_RDWR);
+    if (fd < 0)
+        return;
+    ioctl(fd, FBIOBLANK, blank ? FB_BLANK_POWERDOWN : FB_BLANK_UNBLANK);
+    close(fd);
+}
+
 bool byZ(const sp<LayerBase>& a, const sp<LayerBase>& b)
 {
     return a->drawingState().z < b->drawingState().z;
@@ -93,6 +113,8 @@ SurfaceFlinger::SurfaceFlinger()
     , mReadyToRun(false)
     , mEGLContext(NULL)
 {
+    for (size_t i = 0; i < DisplayDevice::NUM_DISPLAY_TYPES; ++i)
+        mDefaultDisplays[i] = new BBinder();
 }
 
 void SurfaceFlinger::startAsThePlatform(uint32_t primaryWidth, uint32_t primaryHeight)
@@ -454,8 +476,16 @@ bool SurfaceFlinger::nearestFiltering() const
 sp<DisplayDevice> SurfaceFlinger::addDisplay(uint32_t width, uint32_t height, uint32_t layerStack)
 {
     Mutex::Autolock _l(mStateLock);
+    const size_t id = mDisplays.size();
+    sp<IBinder> token;
+    if (id < DisplayDevice::NUM_DISPLAY_TYPES) {
+        token = mDefaultDisplays[id];
+    } else {
+        token = new BBinder();
+        mExtraDisplayTokens.push_back(token);
+    }
     sp<DisplayDevice> hw =
-            new DisplayDevice(int32_t(mDisplays.size()), width, height, layerStack, mStencilBits);
+            new DisplayDevice(int32_t(id), token, width, height, layerStack, mStencilBits);
     mDisplays.push_back(hw);
     mLayersChanged = true;
     return hw;
@@ -471,6 +501,95 @@ void SurfaceFlinger::useStockEglConfig()
 {
     Mutex::Autolock _l(mStateLock);
     mStencilBits = 0;
+}
+
+sp<const DisplayDevice> SurfaceFlinger::getDisplayDevice(const wp<IBinder>& dpy) const
+{
+    Mutex::Autolock _l(mStateLock);
+    for (size_t i = 0; i < mDisplays.size(); ++i) {
+        if (mDisplays[i]->getDisplayToken() == dpy)
+            return mDisplays[i];
+    }
+    return NULL;
+}
+
+sp<IBinder> SurfaceFlinger::getBuiltInDisplay(int32_t id)
+{
+    if (uint32_t(id) >= DisplayDevice::NUM_DISPLAY_TYPES) {
+        __android_log_print(ANDROID_LOG_ERROR, kTag,
+                            "getDefaultDisplay: id=%d is not a valid default display id", id);
+        return NULL;
+    }
+    return mDefaultDisplays[id];
+}
+
+// ---- the screens' power ----
+
+// blank and unblank, on the composition thread.
+class SurfaceFlinger::MessageScreenPower : public MessageBase {
+public:
+    MessageScreenPower(SurfaceFlinger& flinger, const sp<IBinder>& display, bool on)
+        : mFlinger(flinger)
+        , mDisplay(display)
+        , mOn(on)
+    {
+    }
+    virtual bool handler()
+    {
+        const sp<const DisplayDevice> hw(mFlinger.getDisplayDevice(mDisplay));
+        if (hw == NULL)
+            __android_log_print(ANDROID_LOG_ERROR, kTag, "Attempt to %s null display %p",
+                                mOn ? "unblank" : "blank", mDisplay.get());
+        else if (mOn)
+            mFlinger.onScreenAcquired(hw);
+        else
+            mFlinger.onScreenReleased(hw);
+        return true;
+    }
+
+private:
+    SurfaceFlinger& mFlinger;
+    const sp<IBinder> mDisplay;
+    const bool mOn;
+};
+
+void SurfaceFlinger::blank(const sp<IBinder>& display)
+{
+    postMessageSync(new MessageScreenPower(*this, display, false));
+}
+
+void SurfaceFlinger::unblank(const sp<IBinder>& display)
+{
+    postMessageSync(new MessageScreenPower(*this, display, true));
+}
+
+void SurfaceFlinger::onScreenReleased(const sp<const DisplayDevice>& hw)
+{
+    __android_log_print(ANDROID_LOG_DEBUG, kTag, "Screen released, type=%d flinger=%p",
+                        hw->getDisplayType(), this);
+    if (!hw->isScreenAcquired()) {
+        __android_log_print(ANDROID_LOG_DEBUG, kTag, " screen was previously released");
+        return;
+    }
+    hw->releaseScreen();
+    composerBlank(hw->getDisplayType(), true);
+    // From here on the display is not composed.
+    mVisibleRegionsDirty = true;
+}
+
+void SurfaceFlinger::onScreenAcquired(const sp<const DisplayDevice>& hw)
+{
+    __android_log_print(ANDROID_LOG_DEBUG, kTag, "Screen acquired, type=%d flinger=%p",
+                        hw->getDisplayType(), this);
+    if (hw->isScreenAcquired()) {
+        // As when the power manager wakes the screen during boot.
+        __android_log_print(ANDROID_LOG_DEBUG, kTag, " screen was previously acquired");
+        return;
+    }
+    hw->acquireScreen();
+    composerBlank(hw->getDisplayType(), false);
+    mVisibleRegionsDirty = true;
+    repaintEverything();
 }
 
 sp<const DisplayDevice> SurfaceFlinger::getDefaultDisplayDevice() const
@@ -547,8 +666,10 @@ void SurfaceFlinger::composeFrame()
     setUpHWComposer(displays, mHwWorkListDirty);
     mHwWorkListDirty = false;
 
-    for (size_t d = 0; d < displays.size(); ++d)
-        doDisplayComposition(displays[d]);
+    for (size_t d = 0; d < displays.size(); ++d) {
+        if (displays[d]->canDraw())
+            doDisplayComposition(displays[d]);
+    }
 
     Mutex::Autolock _l(mFrameLock);
     ++mFrames;
@@ -567,7 +688,8 @@ void SurfaceFlinger::rebuildLayerStacks(const std::vector<sp<LayerBase>>& layers
         // visible. Another display of the same stack writes the same.
         Region aboveOpaque;
         std::vector<DisplayDevice::HwcRecord> visible;
-        for (size_t i = layers.size(); i-- > 0;) {
+        // A screen that is off gets no visible layers.
+        for (size_t i = hw->canDraw() ? layers.size() : 0; i-- > 0;) {
             const sp<LayerBase>& layer = layers[i];
             const LayerBase::State& s(layer->drawingState());
             if (s.layerStack != hw->getLayerStack())

@@ -11,8 +11,8 @@
 namespace android {
 
 // The compositor's binder interface. The codes are the platform's; the host
-// serves only BOOT_FINISHED, every other code answers UNKNOWN_TRANSACTION
-// (after the compositor's permission check).
+// serves BOOT_FINISHED, GET_BUILT_IN_DISPLAY, BLANK and UNBLANK, every other
+// code answers UNKNOWN_TRANSACTION (after the compositor's permission check).
 class ISurfaceComposer : public IInterface {
 public:
     static const String16 descriptor;
@@ -33,7 +33,12 @@ public:
         CONNECT_DISPLAY,
     };
 
+    // The token of a built-in display: 0 the primary, 1 the external one.
+    virtual sp<IBinder> getBuiltInDisplay(int32_t id) = 0;
     virtual void bootFinished() = 0;
+    // The screen of a display goes off, or on again.
+    virtual void blank(const sp<IBinder>& display) = 0;
+    virtual void unblank(const sp<IBinder>& display) = 0;
 };
 
 class BnSurfaceComposer : public BnInterface<ISurfaceComposer> {

@@ -2,7 +2,8 @@
 #define HOSTDEVICE_DEVICE_H
 
 // The emulated device: a folder of the host stands in for the phone's file
-// system, and the panel driver behind /dev/panel3d is played in-process.
+// system, and the panel driver behind /dev/panel3d and the primary screen's
+// framebuffer /dev/graphics/fb0 are played in-process.
 //
 // The product libraries keep their literal device paths ("/system/etc/slyr.cfg",
 // "/dev/panel3d", "/sdcard/...") and call the C library as on a phone. Linking
@@ -67,7 +68,19 @@ struct PanelControls {
 PanelControls panelControls();
 // Panel descriptors opened and not yet closed.
 int panelOpenDescriptors();
-// Back to the default: present, accepting, fresh descriptors, no events.
+
+// ---- the primary screen, "/dev/graphics/fb0" ----
+// The composer blanks it with FBIOBLANK: FB_BLANK_UNBLANK turns it on, any
+// other level off. It starts on; it is not one of the panel's events.
+bool screenOn();
+// A barrier controller powered with the screen (false, the default: one
+// that keeps its state). When the screen goes off its two controls return
+// to their reset state, as if no request had been accepted (2D), and while
+// the screen is off requests are accepted but reach no controller.
+void setPanelResetsWithScreen(bool resets);
+
+// Back to the default: present, accepting, fresh descriptors, no events,
+// the screen on and a controller that keeps its state.
 void resetPanel();
 
 } // namespace hostdevice

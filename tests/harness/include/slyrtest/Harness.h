@@ -136,6 +136,10 @@ public:
                                android::Parcel* reply = nullptr, uint32_t flags = 0);
     // BOOT_FINISHED with the interface token, as the system server sends it.
     android::status_t bootFinished();
+    // BLANK or UNBLANK of a display's screen, as the power manager sends it:
+    // handled when this returns.
+    android::status_t blank(size_t display = 0);
+    android::status_t unblank(size_t display = 0);
     // SET_STEREO_CONFIG (SET_STEREO_CONFIG_STICKY when sticky) as the
     // framework sends it (android::writeStereoConfig) for the surface.
     android::status_t sendStereoConfig(const TestSurface& s, int32_t on, int32_t type, int32_t swap,
