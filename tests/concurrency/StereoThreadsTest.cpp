@@ -3,7 +3,8 @@
 // moved, hidden, removed and let go on others, so that the last strong
 // reference of a stereo layer drops on whichever thread happens to hold it
 // (a transaction, a panel scan, the transaction's commit under the state
-// lock, the last copy of a handle). Run under ThreadSanitizer: no race, no
+// lock, the last copy of a handle), while the screen goes off and on with a
+// panel whose controller sleeps with it. Run under ThreadSanitizer: no race, no
 // deadlock, and afterwards the panel's last requests match the layers.
 
 #include <slyrtest/Harness.h>
@@ -33,6 +34,7 @@ const int kBinderThreads = 3;
 const int kTransactionsPerThread = 1500;
 const int kChurnSteps = 300;
 const int kFrames = 150;
+const int kScreenCycles = 40;
 
 // Each thread does at least its own share and then goes on until every
 // thread has done its share, so that all kinds of work overlap to the end.
@@ -169,8 +171,9 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         ASSERT_TRUE(makeSurface(client, &pool, setupRng));
     ASSERT_EQ(NO_ERROR, h.bootFinished());
     ASSERT_EQ(NO_ERROR, flinger->startCompositionThread());
+    hostdevice::setPanelResetsWithScreen(true);
 
-    Overlap overlap(kBinderThreads + 2);
+    Overlap overlap(kBinderThreads + 3);
     std::vector<std::thread> threads;
     for (int t = 0; t < kBinderThreads; ++t) {
         threads.emplace_back([&, t] {
@@ -229,10 +232,22 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
         for (int frame = 0; overlap.goOn(frame, kFrames); ++frame)
             flinger->composeNow();
     });
+    // The power manager turns the screen off and on.
+    threads.emplace_back([&] {
+        for (int i = 0; overlap.goOn(i, kScreenCycles); ++i) {
+            EXPECT_EQ(NO_ERROR, h.blank());
+            std::this_thread::yield();
+            EXPECT_EQ(NO_ERROR, h.unblank());
+        }
+    });
     for (std::thread& t : threads)
         t.join();
 
-    // One more frame with the device present brings the panel up to date.
+    // One more frame with the device present brings the panel up to date;
+    // after a last sleep, the controller that reset with it as well.
+    flinger->composeNow();
+    ASSERT_EQ(NO_ERROR, h.blank());
+    ASSERT_EQ(NO_ERROR, h.unblank());
     flinger->composeNow();
     flinger->stopCompositionThread();
 
@@ -269,6 +284,8 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
     EXPECT_EQ(sticky ? 0x3020L : lastSticky < 0 ? -1L : 0x3088L, lastSticky);
     // bootFinished switched interleave off before the load began.
     EXPECT_EQ(interleave ? 0x4800L : 0x4801L, lastInterleave);
+    EXPECT_EQ(sticky ? 1 : 0, hostdevice::panelControls().sticky);
+    EXPECT_EQ(interleave ? 1 : 0, hostdevice::panelControls().interleave);
     EXPECT_EQ(0, hostdevice::panelOpenDescriptors());
 
     for (const PoolSurface& surface : pool.live())

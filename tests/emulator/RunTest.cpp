@@ -467,6 +467,9 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
             {"late-panel", "on-again", V{"0x4800", "0x4801"}},
             {"covered", "covered", V{"0x4801"}},
             {"covered", "uncovered", V{"0x4800"}},
+            // The screen's first frame sends both controls again.
+            {"sleep", "sleep", V{"0x3088", "0x4800"}},
+            {"sleep", "off", V{"0x4801"}},
             {"columns", "on", V{"0x4800"}},
             {"columns", "rot180", V{}},
             {"columns", "off", V{"0x4801"}},
@@ -556,6 +559,14 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
               std::string::npos);
     EXPECT_TRUE(
             interleaved(at("covered", "04-uncovered-frame.png"), true, View::First, View::Second));
+    // Woken on a panel whose controller slept with the screen: each eye its
+    // own view at the first frame, not both mixed.
+    EXPECT_TRUE(allFrom(at("sleep", "03-sleep-left-eye.png"), View::First));
+    EXPECT_TRUE(allFrom(at("sleep", "03-sleep-right-eye.png"), View::Second));
+    EXPECT_NE(r.output.find("I/SLyrSurfaceFlinger: [HALVORIX] screen on: the panel's controls "
+                            "are sent again\npanel: ioctl 0x3088 PANEL3D_STICKY_OFF\n"),
+              std::string::npos)
+            << r.output;
     // Columns, upright and upside down: each eye its own view.
     EXPECT_TRUE(interleaved(at("columns", "02-on-frame.png"), false, View::First, View::Second));
     for (const char* step : {"02-on", "03-rot180"}) {
@@ -585,7 +596,7 @@ TEST_F(EmulatorRun, EveryScenarioRunsWithItsPicturesAndRequests)
     EXPECT_EQ(viewOf(tvOff.at(600, 240)), View::Second);
     EXPECT_NE(text("tv/index.html").find("tv: the left view"), std::string::npos);
     for (const char* name :
-         {"tour", "sticky", "killed", "removed", "late-panel", "covered", "columns", "tv"})
+         {"tour", "sticky", "killed", "removed", "late-panel", "covered", "sleep", "columns", "tv"})
         EXPECT_TRUE(fs::exists(mDir / "out" / name / "index.html")) << name;
     EXPECT_TRUE(fs::exists(mDir / "out" / "index.html"));
     EXPECT_EQ(lastLine(r.output),
@@ -853,8 +864,7 @@ TEST_F(EmulatorRun, WordsMatchTheRun)
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.output.find("default: the scenario's panel (tour rows:90, sticky rows:90, "
                                 "killed rows:90, removed rows:90, late-panel rows:90, covered "
-                                "rows:90, columns "
-                                "columns:0, tv rows:90)"),
+                                "rows:90, sleep rows:90, columns columns:0, tv rows:90)"),
                   std::string::npos)
                 << r.output;
     }

@@ -81,6 +81,20 @@ bool Device::boot(int width, int height, int degrees, std::string* error)
     return true;
 }
 
+void Device::setScreenOn(bool on)
+{
+    // As the power manager names the screen: by the built-in display's token.
+    sp<IBinder> composer = mFlinger;
+    Parcel ask, token;
+    ask.writeInterfaceToken(ISurfaceComposer::descriptor);
+    ask.writeInt32(DisplayDevice::DISPLAY_PRIMARY);
+    composer->transact(ISurfaceComposer::GET_BUILT_IN_DISPLAY, ask, &token);
+    Parcel data, reply;
+    data.writeInterfaceToken(ISurfaceComposer::descriptor);
+    data.writeStrongBinder(token.readStrongBinder());
+    composer->transact(on ? ISurfaceComposer::UNBLANK : ISurfaceComposer::BLANK, data, &reply);
+}
+
 void Device::shutdown()
 {
     if (mFlinger == 0)

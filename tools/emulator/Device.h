@@ -68,6 +68,8 @@ public:
     // keeps its surface until it releases it.
     void removeWindow();
     void setCovered(bool covered);
+    // The power manager turns the primary screen off or on (BLANK, UNBLANK).
+    void setScreenOn(bool on);
 
     // Composes and reads the panel's frame back.
     Picture compose();

@@ -346,6 +346,13 @@ private:
             std::printf("device: /dev/panel3d appears\n");
             hostdevice::setPanelPresent(true);
             return true;
+        case Action::Sleep:
+            std::printf("device: the screen goes off, the panel's barrier controller with it\n");
+            hostdevice::setPanelResetsWithScreen(true);
+            mDevice.setScreenOn(false);
+            std::printf("device: the screen comes on again\n");
+            mDevice.setScreenOn(true);
+            return true;
         case Action::Cover:
             std::printf("device: a 2D system window covers the application\n");
             mDevice.setCovered(true);

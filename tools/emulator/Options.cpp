@@ -39,8 +39,8 @@ const char* usage()
                panels +
                ")\n"
                "  --scenario NAME   tour (default), sticky, killed, removed, late-panel,\n"
-               "                    covered, columns, or all (each in DIR/NAME with its own\n"
-               "                    index)\n"
+               "                    covered, sleep, columns, tv, or all (each in DIR/NAME\n"
+               "                    with its own index)\n"
                "  --suggest-config  run the panel (--panel, --size) through every orientation\n"
                "                    and print the slyr.cfg that gives each eye its own view,\n"
                "                    with the reasons; also written to DIR/slyr.cfg; with\n"

@@ -96,6 +96,20 @@ std::vector<Scenario> makeScenarios()
               {"covered", Action::Cover, -1},
               {"uncovered", Action::Uncover, -1},
               {"off", Action::Off, -1}}},
+            {"sleep",
+             "The phone sleeps and wakes while in 3D, on a panel whose barrier controller is "
+             "powered with the screen and comes back in 2D: at the first frame after the screen "
+             "is on the compositor sends both controls again, so each eye sees its own view at "
+             "once.",
+             nullptr,
+             kRowsConfig,
+             rows,
+             90,
+             true,
+             {{"boot", Action::Boot, -1},
+              {"on", Action::On, -1},
+              {"sleep", Action::Sleep, -1},
+              {"off", Action::Off, -1}}},
             {"columns",
              "A column-type panel held upright, then upside down.",
              "A column-type panel held at %d degrees.",

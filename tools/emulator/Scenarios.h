@@ -26,6 +26,7 @@ enum class Action {
     Cover,        // a 2D system window covers the application
     Uncover,      // ... and goes
     Exit,         // the application releases its surface and exits
+    Sleep,        // the screen goes off and on again, the panel's controller with it
 };
 
 struct StepRow {
