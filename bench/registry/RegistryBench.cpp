@@ -15,7 +15,8 @@
 // until the lock is released), the type test the registry's wp<LayerBase>
 // forces, the published bounds, the sticky mark, the on and type values
 // through android_atomic_acquire_load; the two states against the last
-// ones sent.
+// ones sent and each against its mark of a state the panel may have lost
+// with the screen.
 //
 // BM_StereoTransaction: one 8888 transaction through the compositor's
 // binder for a registered layer that keeps its values.
@@ -184,7 +185,8 @@ public:
                     android_atomic_acquire_load(Fields::stereoType(layer)) == 3)
                     interleave = true;
             }
-            changed = sticky != mLastSticky || interleave != mLastInterleave;
+            changed = sticky != mLastSticky || mStickyLost || interleave != mLastInterleave ||
+                      mInterleaveLost;
         }
         for (size_t i = 0; i < count; ++i)
             kept[i].~sp<LayerBase>();
@@ -213,6 +215,8 @@ private:
     SortedVector<Entry> mRegistry;
     bool mLastSticky = false;
     bool mLastInterleave = false;
+    bool mStickyLost = false;
+    bool mInterleaveLost = false;
 };
 
 // What the 8888 transaction must do for a registered layer, and nothing
