@@ -101,27 +101,27 @@ check "drawWithOpenGL virtual" LayerBase.h Layer \
   "    virtual void drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip) const override
     { LayerBase::drawWithOpenGL(hw, clip); }"
 
-# text WHAT FILE NAME...: each line of the patch, looked for as it stands.
-text() { # NAME FILE LINE
+# text NAME FILE STATEMENT: a statement of the patch (docs/PORTING.md, "The
+# patch, line by line"), looked for in FILE with blanks and line breaks
+# ignored, so that a reformatted line still counts.
+text() {
   local file=$tree/$2
   if [ ! -f "$file" ]; then
     report "$1" "$2" 1 "no such file"
-  elif grep -qF -- "$3" "$file"; then
+  elif tr -d ' \t\n' <"$file" | grep -qF -- "$(tr -d ' \t' <<<"$3")"; then
     report "$1" "$2" 0
   else
-    report "$1" "$2" 1 "no line \"$3\""
+    report "$1" "$2" 1 "no \"$3\""
   fi
 }
-text "createLayer fills the layer map" frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp \
-  "mLayerMap.add("
-text "removeLayer_l empties the layer map" frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp \
-  "mLayerMap.removeItem"
-text "createLayer makes room in the layer map first" frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp \
-  "mLayerMap.setCapacity("
-text "rebuildLayerStacks empties the region of a layer no display shows" \
-  frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp "setVisibleRegion(Region())"
-text "selectEGLConfig asks for stencil bits" frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp \
-  "attribs[EGL_STENCIL_SIZE] = 8;"
+sf_cpp=frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp
+text "createLayer makes room in the layer map first" $sf_cpp \
+  "mLayerMap.setCapacity(mLayerMap.size() + mLayerMap.size() / 2 + 4) < 0"
+text "createLayer fills the layer map" $sf_cpp "mLayerMap.add(layer->getSurfaceBinder(), layer->getLayer());"
+text "removeLayer_l empties the layer map" $sf_cpp "mLayerMap.removeItem(lbc->getSurfaceBinder());"
+text "rebuildLayerStacks empties the region of a layer no display shows" $sf_cpp \
+  "setVisibleRegion(Region());"
+text "selectEGLConfig asks for stencil bits" $sf_cpp "attribs[EGL_STENCIL_SIZE] = 8;"
 text "init starts the compositor's process" system/core/rootdir/init.rc \
   "service surfaceflinger /system/bin/slyrsurfaceflinger"
 

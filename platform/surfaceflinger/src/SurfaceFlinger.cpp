@@ -292,10 +292,12 @@ sp<IBinder> SurfaceFlinger::createLayer(Client::surface_data_t* params, const sp
         return surfaceHandle;
 
     layer->initStates(w, h, flags);
+    // The vendor's patch (docs/PORTING.md, "The patch, line by line"):
     {
-        // The vendor's: room in the map before the layer is listed, so that
-        // no layer is composed that no transaction finds. Layers are made
-        // on one thread, and removals only free room, so it stays.
+        // Room in the layer map before the layer is listed, so that no
+        // layer is composed that no transaction finds. Layers are made on
+        // the composition thread only, and removals only free room, so
+        // the room stays until the layer is added below.
         Mutex::Autolock _l(mStateLock);
         if (mLayerMap.size() == mLayerMap.capacity() &&
             mLayerMap.setCapacity(mLayerMap.size() + mLayerMap.size() / 2 + 4) < 0) {
@@ -310,6 +312,7 @@ sp<IBinder> SurfaceFlinger::createLayer(Client::surface_data_t* params, const sp
         params->token = int32_t(token);
         params->identity = 0;
     }
+    // The vendor's patch:
     {
         Mutex::Autolock _l(mStateLock);
         mLayerMap.add(layer->getSurfaceBinder(), layer->getLayer());
@@ -395,14 +398,15 @@ status_t SurfaceFlinger::removeLayer(const sp<LayerBase>& layer)
     return err;
 }
 
-status_t SurfaceFlinger::removeLayer_l(const sp<LayerBase>& layer)
+status_t SurfaceFlinger::removeLayer_l(const sp<LayerBase>& layerBase)
 {
-    // The vendor's: the map forgets the surface once its layer leaves.
-    const sp<LayerBaseClient> lbc = layer->getLayerBaseClient();
+    // The vendor's patch:
+    // The map forgets the surface once its layer leaves the current state.
+    const sp<LayerBaseClient> lbc = layerBase->getLayerBaseClient();
     if (lbc != 0)
         mLayerMap.removeItem(lbc->getSurfaceBinder());
     for (size_t i = 0; i < mLayers.size(); ++i) {
-        if (mLayers[i] == layer) {
+        if (mLayers[i] == layerBase) {
             mLayers.erase(mLayers.begin() + ptrdiff_t(i));
             mLayersChanged = true;
             return NO_ERROR;
@@ -717,13 +721,14 @@ void SurfaceFlinger::rebuildLayerStacks(const std::vector<sp<LayerBase>>& layers
         hw->mHwcLayers.swap(visible);
     }
 
-    // The vendor's: a layer on a layer stack that no display shows has
-    // nothing visible. Stock 4.2.2 leaves it the region it had.
+    // The vendor's patch, over the host's copies of the two lists:
+    // A layer on a layer stack that no display shows has nothing
+    // visible; left alone it would keep the region it had.
     for (size_t i = 0; i < layers.size(); ++i) {
         const uint32_t layerStack = layers[i]->drawingState().layerStack;
         bool shown = false;
-        for (size_t d = 0; d < displays.size() && !shown; ++d)
-            shown = displays[d]->getLayerStack() == layerStack;
+        for (size_t dpy = 0; dpy < displays.size() && !shown; ++dpy)
+            shown = displays[dpy]->getLayerStack() == layerStack;
         if (!shown)
             layers[i]->setVisibleRegion(Region());
     }
