@@ -31,18 +31,6 @@ bool black(uint32_t c)
     return near(c, rgba(0, 0, 0));
 }
 
-// The candidates as the eye would get them: each reference pixel moved to
-// where the barrier shows it.
-Picture throughBarrier(const Picture& ref, const std::vector<uint32_t>& source)
-{
-    if (source.size() != ref.pixels.size())
-        return ref;
-    Picture out(ref.width, ref.height);
-    for (size_t i = 0; i < source.size(); ++i)
-        out.pixels[i] = source[i] < ref.pixels.size() ? ref.pixels[source[i]] : ref.pixels[i];
-    return out;
-}
-
 // Tallies of one set of telling pixels: in all, and apart on even and odd
 // columns and rows of the viewer's frame (the panel's rows and columns,
 // turned).
@@ -146,14 +134,14 @@ Sight eyeSees(const Picture& eye, const Picture& buffer, const std::vector<uint3
     if (buffer.width < 2 || buffer.height < 1)
         return allDark ? Sight::Nothing : Sight::Other;
 
-    const Picture left =
-            throughBarrier(stretched(buffer, 0.0f, 0.5f, eye.width, eye.height), source);
-    const Picture right =
-            throughBarrier(stretched(buffer, 0.5f, 1.0f, eye.width, eye.height), source);
-    const Picture whole =
-            throughBarrier(stretched(buffer, 0.0f, 1.0f, eye.width, eye.height), source);
+    // The candidates in the viewer's frame, taken where the barrier shows
+    // each pixel of the eye's picture.
+    const Picture left = stretched(buffer, 0.0f, 0.5f, eye.width, eye.height);
+    const Picture right = stretched(buffer, 0.5f, 1.0f, eye.width, eye.height);
+    const Picture whole = stretched(buffer, 0.0f, 1.0f, eye.width, eye.height);
     // Pixels both eyes see tell nothing of this one.
     const bool counted = source.size() == eye.pixels.size();
+    const size_t n = eye.pixels.size();
     size_t all = 0;
     for (size_t i = 0; i < eye.pixels.size(); ++i)
         all += !counted || source[i] != kSeenByBoth ? 1 : 0;
@@ -170,12 +158,12 @@ Sight eyeSees(const Picture& eye, const Picture& buffer, const std::vector<uint3
     for (size_t i = 0; i < eye.pixels.size(); ++i) {
         if (counted && source[i] == kSeenByBoth)
             continue;
-        const size_t from = counted ? source[i] : i;
+        const size_t from = counted && source[i] < n ? source[i] : i;
         const size_t x = from % width, y = from / width;
         oddX += x & 1;
         oddY += y & 1;
-        const uint32_t e = eye.pixels[i], l = left.pixels[i], r = right.pixels[i],
-                       w = whole.pixels[i];
+        const uint32_t e = eye.pixels[i], l = left.pixels[from], r = right.pixels[from],
+                       w = whole.pixels[from];
         const bool isLeft = near(e, l), isRight = near(e, r);
         matchesView += isLeft || isRight ? 1 : 0;
         if (apart(l, r))
