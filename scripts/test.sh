@@ -78,9 +78,11 @@ case " $passes " in
   *" softpipe "*)
     start=$SECONDS
     echo "=== softpipe build"
+    pending=softpipe
     bash "$top/scripts/build.sh" "$out/plain" "" clang softpipe_tests
+    pending=""
     echo "=== softpipe tests"
-    ctest --test-dir "$out/plain" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error -L softpipe
+    tests softpipe --test-dir "$out/plain" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error -L softpipe
     echo "=== softpipe: $((SECONDS - start)) s"
     ;;
 esac

@@ -26,7 +26,8 @@ while [ $# -gt 0 ]; do
   shift
 done
 pass=$(basename "$dir")
-[ "$label" = package ] && pass=package
+# The package and softpipe passes run the tests of one label.
+case $label in package | softpipe) pass=$label ;; esac
 var=FAKE_${pass^^}
 read -r failed run <<<"${!var:-0 3}"
 echo "Test project $dir"
@@ -51,12 +52,21 @@ check() {
 expected
   $want"
 }
+check "the second rasterizer" 0 \
+  "=== total: plain 3 run, 3 passed, 0 failed; softpipe 2 run, 2 passed, 0 failed; all passes: 5 run, 5 passed, 0 failed" \
+  SLYR_PASSES="plain softpipe" FAKE_SOFTPIPE="0 2"
 check "two passes" 0 \
   "=== total: plain 3 run, 3 passed, 0 failed; gcc 7 run, 7 passed, 0 failed; all passes: 10 run, 10 passed, 0 failed" \
   SLYR_PASSES="plain gcc" FAKE_GCC="0 7"
-check "every pass and the package" 0 \
-  "=== total: plain 3 run, 3 passed, 0 failed; asan 3 run, 3 passed, 0 failed; tsan 3 run, 3 passed, 0 failed; gcc 3 run, 3 passed, 0 failed; arm 3 run, 3 passed, 0 failed; package 2 run, 2 passed, 0 failed; all passes: 17 run, 17 passed, 0 failed" \
-  FAKE_PACKAGE="0 2"
+check "the ARM pass and its package" 0 \
+  "=== total: plain 3 run, 3 passed, 0 failed; arm 3 run, 3 passed, 0 failed; package 2 run, 2 passed, 0 failed; all passes: 8 run, 8 passed, 0 failed" \
+  SLYR_PASSES="plain arm" FAKE_PACKAGE="0 2"
+# Every pass of the default list is counted, whatever the list holds.
+out=$(env PATH="$work/bin:$PATH" SLYR_BUILD_ROOT="$work/build" bash "$work/.ci/run" 2>&1)
+for pass in $(sed -n 's/^passes=${SLYR_PASSES:-\(.*\)}$/\1/p' "$work/scripts/test.sh") package; do
+  grep -q "^=== total: .*$pass 3 run, 3 passed, 0 failed" <<<"$(tail -n 1 <<<"$out")" ||
+    fail "default passes: $pass not counted: $(tail -n 1 <<<"$out")"
+done
 check "a pass with failures stops the suite" 1 \
   "=== total: plain 3 run, 3 passed, 0 failed; asan 5 run, 3 passed, 2 failed; all passes: 8 run, 6 passed, 2 failed" \
   SLYR_PASSES="plain asan gcc" FAKE_ASAN="2 5"
