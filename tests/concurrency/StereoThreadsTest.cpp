@@ -7,6 +7,7 @@
 // panel whose controller sleeps with it. Run under ThreadSanitizer: no race, no
 // deadlock, and afterwards the panel's last requests match the layers.
 
+#include <slyrtest/Allocations.h>
 #include <slyrtest/Harness.h>
 #include <slyrtest/Testable.h>
 
@@ -290,6 +291,60 @@ TEST(StereoThreadsTest, TransactionsCompositionsAndLayerChurnRace)
 
     for (const PoolSurface& surface : pool.live())
         EXPECT_EQ(NO_ERROR, client->destroySurface(surface.token));
+}
+
+// More registered layers than a scan keeps on its stack: scans on several
+// threads at once share the compositor's spare room, one at a time, the
+// others making room of their own; a switch on another thread keeps the
+// panel moving. Afterwards the room is back: an unchanged frame's scan
+// allocates nothing.
+TEST(StereoThreadsTest, LargeScansOnSeveralThreadsShareTheSpareRoom)
+{
+    const int layers = 70;
+    Harness h;
+    std::vector<slyrtest::TestSurface> surfaces;
+    for (int i = 0; i < layers; ++i) {
+        surfaces.push_back(h.createSurface(16, 16));
+        ASSERT_TRUE(Harness::fill(surfaces.back(), 0xFF0000FFu));
+        Harness::place(surfaces.back(), (i % 10) * 20, (i / 10) * 20, 16, 16);
+        ASSERT_EQ(NO_ERROR, h.sendStereoConfig(surfaces.back(), 1, 3, 0));
+    }
+    h.compose();
+    const sp<SLyrSurfaceFlinger> flinger = h.flinger();
+
+    Overlap overlap(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; overlap.goOn(i, 400); ++i) {
+                if ((i + t) % 2 == 0)
+                    flinger->setLyrPanel();
+                else
+                    EXPECT_TRUE(flinger->isS3DLayerVisible_l());
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        Parcel off, on;
+        writeStereoConfig(&off, surfaces[0].binder, 0, 0, 0);
+        writeStereoConfig(&on, surfaces[0].binder, 1, 3, 0);
+        for (int i = 0; overlap.goOn(i, 100); ++i) {
+            EXPECT_EQ(NO_ERROR, flinger->transact(SET_STEREO_CONFIG, i % 2 ? on : off, nullptr));
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(NO_ERROR, flinger->transact(SET_STEREO_CONFIG, on, nullptr));
+    });
+    for (std::thread& t : threads)
+        t.join();
+
+    EXPECT_EQ(size_t(layers), flinger->stereoSnapshot().stereoLayers.size());
+    EXPECT_TRUE(flinger->stereoSnapshot().lastInterleaveState);
+    flinger->setLyrPanel();
+    const slyrtest::AllocationScope allocations;
+    flinger->setLyrPanel();
+    EXPECT_TRUE(flinger->isS3DLayerVisible_l());
+    EXPECT_EQ(0u, allocations.count());
+    EXPECT_EQ(0, hostdevice::panelOpenDescriptors());
 }
 
 } // namespace
