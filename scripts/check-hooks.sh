@@ -95,6 +95,8 @@ check "createNormalLayer protected virtual" SurfaceFlinger.h SurfaceFlinger \
 check "doComposeSurfaces protected virtual" SurfaceFlinger.h SurfaceFlinger \
   "    virtual void doComposeSurfaces(const sp<const DisplayDevice>& hw, const Region& dirty) override
     { SurfaceFlinger::doComposeSurfaces(hw, dirty); }"
+check "unblank protected" SurfaceFlinger.h SurfaceFlinger \
+  "    void probe(const sp<IBinder>& display) { SurfaceFlinger::unblank(display); }"
 check "mLayerMap protected, surface binder to layer" SurfaceFlinger.h SurfaceFlinger \
   "    wp<Layer> probe(const wp<IBinder>& binder) { return mLayerMap.valueFor(binder); }"
 check "drawWithOpenGL virtual" LayerBase.h Layer \

@@ -72,6 +72,7 @@ bootFinished protected|frameworks/native/services/surfaceflinger/SurfaceFlinger.
 mStateLock protected|frameworks/native/services/surfaceflinger/SurfaceFlinger.h|s/^(    mutable Mutex mStateLock;\n)/private:\n$1protected:\n/m
 createNormalLayer protected virtual|frameworks/native/services/surfaceflinger/SurfaceFlinger.h|s/^    virtual (sp<Layer> createNormalLayer\([^;]*;\n)/private:\n    $1protected:\n/m
 doComposeSurfaces protected virtual|frameworks/native/services/surfaceflinger/SurfaceFlinger.h|s/^    virtual (void doComposeSurfaces\([^;]*;\n)/private:\n    $1protected:\n/m
+unblank protected|frameworks/native/services/surfaceflinger/SurfaceFlinger.h|s/^(    virtual void unblank\([^;]*;\n)/private:\n$1protected:\n/m
 mLayerMap protected, surface binder to layer|frameworks/native/services/surfaceflinger/SurfaceFlinger.h|s/^    DefaultKeyedVector<wp<IBinder>, wp<Layer> > mLayerMap[^;]*;\n//m
 drawWithOpenGL virtual|frameworks/native/services/surfaceflinger/LayerBase.h|s/^    virtual (void drawWithOpenGL\()/    $1/m
 createLayer makes room in the layer map first|frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp|s/^.*mLayerMap\.setCapacity\(.*\n//mg
