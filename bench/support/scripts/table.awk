@@ -28,7 +28,11 @@ $1 == "end" {
   if (why != "") add(why " (output in " $4 ")", "-", "-", "-", "-", "-")
   for (i = 1; i <= count[p]; i++) {
     key = p SUBSEP order[p, i]
-    if (!(key in seen)) add(order[p, i], "n/a (" (why != "" ? why : "not reported") ")", "-", "-", declared[key], "no")
+    if (key in seen) continue
+    # In the column the goal is judged on.
+    missing = "n/a (" (why != "" ? why : "not reported") ")"
+    if (declared[key] ~ / instr$/) add(order[p, i], missing, "-", "-", declared[key], "no")
+    else add(order[p, i], "-", missing, "-", declared[key], "no")
   }
   next
 }
