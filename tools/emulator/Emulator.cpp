@@ -148,7 +148,7 @@ public:
             status = fail(mProblem);
         if (status == 0)
             mDone = "--- pictures and index.html in " +
-                    std::filesystem::absolute(dir).lexically_normal().string();
+                    std::filesystem::weakly_canonical(std::filesystem::absolute(dir)).string();
         if (status == 0 && mFolder == nullptr)
             std::printf("%s\n", mDone.c_str());
         return status;

@@ -54,7 +54,6 @@ struct Tally {
 
 struct Count {
     Tally part[kTallies];
-    size_t pixels() const { return part[kAll].pixels; }
     void add(size_t x, size_t y, bool first, bool second, bool third)
     {
         for (int p : {int(kAll), int(x & 1 ? kOddX : kEvenX), int(y & 1 ? kOddY : kEvenY)}) {
