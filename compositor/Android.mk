@@ -22,6 +22,7 @@ LOCAL_SRC_FILES := \
     SLyrSurfaceFlinger.cpp \
     SLyrLayer.cpp \
     SLyrMask.cpp \
+    SLyrOnePass.cpp \
     SLyrScanRefs.cpp \
     SLyrConfig.cpp \
     SLyrHooks.cpp

@@ -4,6 +4,7 @@
 
 #include "SLyrLog.h"
 #include "SLyrMask.h"
+#include "SLyrOnePass.h"
 #include "SLyrSurfaceFlinger.h"
 #include "Transform.h"
 
@@ -100,6 +101,14 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
         return;
     }
 
+    const bool primary = hw->getDisplayType() == DisplayDevice::DISPLAY_PRIMARY;
+    if (mSLyrFlinger->mOnePass != NULL &&
+        drawOnePass(hw, orientation == codeT, orientation == codeB, primary)) {
+        if (primary)
+            mSLyrFlinger->drewInterleaved(SLyrSurfaceFlinger::INTERLEAVE_ONE_PASS);
+        return;
+    }
+
     const int width = hw->getWidth();
     const int height = hw->getHeight();
     SLyrMask* const mask = mSLyrFlinger->mMask;
@@ -122,12 +131,64 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     drawWithOpenGL(hw, clip, false);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
+    if (primary)
+        mSLyrFlinger->drewInterleaved(SLyrSurfaceFlinger::INTERLEAVE_STENCIL);
+}
+
+bool SLyrLayer::drawOnePass(const sp<const DisplayDevice>& hw, bool firstOnLines,
+                            bool secondOnLines, bool primary) const
+{
+    SLyrOnePass* const onePass = mSLyrFlinger->mOnePass;
+    if (firstOnLines && secondOnLines) {
+        // The stencil draws the second view on the lines and nothing of
+        // the layer between them; one pass would paint there.
+        onePass->sameOrientations();
+        return false;
+    }
+    const State& s(drawingState());
+    setupViewColour();
+    LayerMesh mesh;
+    computeGeometry(hw, &mesh);
+    GLfloat first[4][2];
+    GLfloat second[4][2];
+    viewTexCoords(true, first);
+    viewTexCoords(false, second);
+
+    SLyrOnePass::Views views;
+    views.vertices = mesh.getVertices();
+    views.count = GLsizei(mesh.getVertexCount());
+    views.onLines = firstOnLines ? &first[0][0] : &second[0][0];
+    views.between = firstOnLines ? &second[0][0] : &first[0][0];
+    views.rowType = mSLyrFlinger->mRowType;
+    views.extent = int32_t(views.rowType ? hw->getHeight() : hw->getWidth());
+    views.opaque = s.alpha == 0xFF && isOpaque();
+    views.modulate = s.alpha != 0xFF;
+    views.primary = primary;
+    const bool drawn = onePass->draw(views);
+    glDisable(GL_BLEND);
+    return drawn;
 }
 
 void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& /*clip*/,
                                bool firstView) const
 {
-    const bool useLeft = firstView != isSwapped();
+    setupViewColour();
+
+    LayerMesh mesh;
+    computeGeometry(hw, &mesh);
+    GLfloat texCoords[4][2];
+    viewTexCoords(firstView, texCoords);
+
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glVertexPointer(2, GL_FLOAT, 0, mesh.getVertices());
+    glDrawArrays(GL_TRIANGLE_FAN, 0, GLsizei(mesh.getVertexCount()));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_BLEND);
+}
+
+void SLyrLayer::setupViewColour() const
+{
     const State& s(drawingState());
     const GLenum src = mPremultipliedAlpha ? GL_ONE : GL_SRC_ALPHA;
 
@@ -150,10 +211,12 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
         glBlendFunc(src, GL_ONE_MINUS_SRC_ALPHA);
         glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
+}
 
-    LayerMesh mesh;
-    computeGeometry(hw, &mesh);
-
+void SLyrLayer::viewTexCoords(bool firstView, GLfloat texCoords[4][2]) const
+{
+    const bool useLeft = firstView != isSwapped();
+    const State& s(drawingState());
     Rect win(int32_t(s.active.w), int32_t(s.active.h));
     if (!s.active.crop.isEmpty())
         win.intersect(s.active.crop, &win);
@@ -162,12 +225,14 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     const GLfloat right = GLfloat(win.right) / GLfloat(s.active.w);
     const GLfloat bottom = GLfloat(win.bottom) / GLfloat(s.active.h);
 
-    GLfloat texCoords[4][2] = {
-            {left, top},
-            {left, bottom},
-            {right, bottom},
-            {right, top},
-    };
+    texCoords[0][0] = left;
+    texCoords[0][1] = top;
+    texCoords[1][0] = left;
+    texCoords[1][1] = bottom;
+    texCoords[2][0] = right;
+    texCoords[2][1] = bottom;
+    texCoords[3][0] = right;
+    texCoords[3][1] = top;
     // Half of the right edge, not the middle of the crop: the views sit
     // side by side in the whole buffer.
     const GLfloat split = right * 0.5f;
@@ -180,13 +245,6 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     }
     for (int i = 0; i < 4; ++i)
         texCoords[i][1] = 1.0f - texCoords[i][1];
-
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-    glVertexPointer(2, GL_FLOAT, 0, mesh.getVertices());
-    glDrawArrays(GL_TRIANGLE_FAN, 0, GLsizei(mesh.getVertexCount()));
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_BLEND);
 }
 
 SLyrLayer::StereoValues SLyrLayer::stereoValues() const

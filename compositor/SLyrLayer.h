@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include <GLES/gl.h>
+
 #include <cutils/atomic.h>
 #include <ui/Region.h>
 #include <utils/RefBase.h>
@@ -116,6 +118,16 @@ private:
     friend class SLyrSurfaceFlinger;
     // Tests' view of the compositor it refers to (tests/harness).
     friend class TestableSLyrLayer;
+
+    // Both views in one pass, when the compositor was asked for it and can
+    // for this layer; false when nothing was drawn and the stencil must.
+    bool drawOnePass(const sp<const DisplayDevice>& hw, bool firstOnLines, bool secondOnLines,
+                     bool primary) const;
+    // Colour, texture environment and blending of a view.
+    void setupViewColour() const;
+    // The four vertices' texture coordinates of the first view (left half
+    // unless swapped) or the second.
+    void viewTexCoords(bool firstView, GLfloat texCoords[4][2]) const;
 
     // The one type name; a layer is an SLyrLayer when its getTypeId() is
     // this very string.

@@ -8,11 +8,14 @@
 
 #include <new>
 
+#include <cutils/properties.h>
+
 #include "MessageQueue.h"
 #include "SLyrConfig.h"
 #include "SLyrLayer.h"
 #include "SLyrLog.h"
 #include "SLyrMask.h"
+#include "SLyrOnePass.h"
 #include "SLyrPanelRequests.h"
 #include "SLyrScanRefs.h"
 
@@ -56,9 +59,22 @@ SLyrSurfaceFlinger::SLyrSurfaceFlinger()
     , mOrienT(0)
     , mOrienB(0)
     , mRowType(false)
+    , mOnePass(NULL)
+    , mPrimaryInterleave(INTERLEAVE_NONE)
     , mScanShort(false)
 {
     mMask = new SLyrMask();
+
+    // The integrator's choice, as the platform's tuning is set: the stencil
+    // unless the product asks for one pass.
+    char interleave[PROPERTY_VALUE_MAX];
+    property_get(SLyrOnePass::kProperty, interleave, "");
+    if (strcmp(interleave, SLyrOnePass::kOnePassValue) == 0)
+        mOnePass = new SLyrOnePass();
+    else if (interleave[0] != '\0' && strcmp(interleave, SLyrOnePass::kStencilValue) != 0)
+        SLYR_LOGE("%s is \"%s\", neither \"%s\" nor \"%s\": interleaving through the stencil",
+                  SLyrOnePass::kProperty, interleave, SLyrOnePass::kStencilValue,
+                  SLyrOnePass::kOnePassValue);
 
     mConfig = new SLyrConfig();
     mOrienT = mConfig->readValueKey("OrienT");
@@ -71,6 +87,8 @@ SLyrSurfaceFlinger::SLyrSurfaceFlinger()
 SLyrSurfaceFlinger::~SLyrSurfaceFlinger()
 {
     // Nothing goes to the panel here: its state stays as last sent.
+    delete mOnePass;
+    mOnePass = NULL;
     delete mMask;
     mMask = NULL;
 }

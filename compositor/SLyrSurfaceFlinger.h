@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include <cutils/atomic.h>
 #include <binder/IBinder.h>
 #include <binder/Parcel.h>
 #include <ui/PixelFormat.h>
@@ -22,6 +23,7 @@ namespace android {
 
 class SLyrConfig;
 class SLyrLayer;
+class SLyrOnePass;
 
 // The display compositor of the 3D phone: every ordinary client layer is a
 // stereo-capable SLyrLayer, and the interleave mask and the settings of
@@ -68,6 +70,18 @@ public:
     void setLyrPanel() EXCLUDES(mStereoLock);
 
     StereoSnapshot stereoSnapshot() const EXCLUDES(mStereoLock);
+
+    // How the primary display last drew an interleaved layer: for tests,
+    // tools and dumps, any thread.
+    enum InterleaveMethod {
+        INTERLEAVE_NONE = 0,
+        INTERLEAVE_STENCIL = 1,
+        INTERLEAVE_ONE_PASS = 2
+    };
+    InterleaveMethod primaryInterleave() const
+    {
+        return InterleaveMethod(android_atomic_acquire_load(&mPrimaryInterleave));
+    }
 
     // The settings read at construction.
     int32_t orienT() const { return mOrienT; }
@@ -119,6 +133,12 @@ private:
     bool isVisible_l(LayerBase* layer) const REQUIRES(mStereoLock);
     bool isVisible_l(const SLyrLayer& layer) const REQUIRES(mStereoLock);
 
+    // The composition thread's record of what the primary display drew.
+    void drewInterleaved(InterleaveMethod method)
+    {
+        android_atomic_release_store(int32_t(method), &mPrimaryInterleave);
+    }
+
     // The registry and the last states, reachable only under the lock.
     SLyrMask& stereoState_l() REQUIRES(mStereoLock) { return *mMask; }
     const SLyrMask& stereoState_l() const REQUIRES(mStereoLock) { return *mMask; }
@@ -134,6 +154,11 @@ private:
     int32_t mOrienT;
     int32_t mOrienB;
     bool mRowType;
+    // Owned; only when the system property asks for one pass, read at
+    // construction. The composition thread's.
+    SLyrOnePass* mOnePass;
+    // An InterleaveMethod, one whole value without a lock.
+    volatile int32_t mPrimaryInterleave;
     // Guards the registry and the panel's last states; innermost lock.
     mutable Mutex mStereoLock ACQUIRED_AFTER(mStateLock);
     // Which hooks the platform has been seen to call.

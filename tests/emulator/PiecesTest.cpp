@@ -53,6 +53,8 @@ TEST(Options, RejectsBadInputWithAMessage)
             {{"--input", "--size", "4x4"}, "--input needs a file name; got the option --size"},
             {{"--out", "--timings"}, "--out needs a folder name; got the option --timings"},
             {{"--test-card", ""}, "needs a file name"},
+            {{"--interleave", "fast"}, "stencil or one-pass"},
+            {{"--interleave"}, "needs a value"},
             {{"--frobnicate"}, "unknown option"},
     };
     for (const BadArgs& c : cases) {

@@ -276,6 +276,39 @@ TEST_F(EmulatorRun, WritesTheTestCardAlone)
     EXPECT_FALSE(fs::exists(out())) << "a scenario ran";
 }
 
+// The phone's ro.slyr.interleave: both methods put the same pixels on the
+// panel at every step, and the run says which one the display drew.
+TEST_F(EmulatorRun, BothInterleaveMethodsShowTheSamePanel)
+{
+    const struct {
+        const char* method;
+        const char* said;
+    } methods[] = {{"stencil", "interleave: the primary display drew through the stencil\n"},
+                   {"one-pass", "interleave: the primary display drew in one pass\n"}};
+    std::vector<Picture> frames[2];
+    for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(methods[m].method);
+        const Result r = run(std::string("--interleave ") + methods[m].method +
+                             " --rotation 90 --size 80x48 --out " + out());
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find(methods[m].said), std::string::npos) << r.output;
+        const bool onePass = m == 1;
+        EXPECT_EQ(onePass, r.output.find("[HALVORIX] interleaving in one pass on the primary "
+                                         "display\n") != std::string::npos)
+                << r.output;
+        for (const char* file : {"01-boot-frame.png", "02-on-frame.png", "03-swap-frame.png",
+                                 "04-single-frame.png", "05-off-frame.png"})
+            frames[m].push_back(picture(file));
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[0][i].width, frames[1][i].width);
+        EXPECT_TRUE(frames[0][i].pixels == frames[1][i].pixels);
+    }
+    EXPECT_TRUE(interleaved(frames[1][1], true, View::First, View::Second));
+}
+
 struct BadRun {
     const char* args;
     int status;

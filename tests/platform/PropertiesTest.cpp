@@ -29,12 +29,9 @@ TEST(PropertiesTest, GetGivesTheValueOrTheDefault)
         const char* fallback;
         std::string value;
     } cases[] = {
-            {"debug.sf.showupdates", "0", "1"},
-            {"debug.sf.showupdates", nullptr, "1"},
-            {"debug.unset", "stencil", "stencil"},
-            {"debug.unset", nullptr, ""},
-            {"debug.empty", "dflt", "dflt"},
-            {"debug.empty", nullptr, ""},
+            {"debug.sf.showupdates", "0", "1"},    {"debug.sf.showupdates", nullptr, "1"},
+            {"debug.unset", "stencil", "stencil"}, {"debug.unset", nullptr, ""},
+            {"debug.empty", "dflt", "dflt"},       {"debug.empty", nullptr, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " default " + (c.fallback ? c.fallback : "null"));

@@ -80,6 +80,12 @@ public:
     Situation situation(const PanelModel& panel, const ConfigReading& config) const;
     // The application's buffer as last posted (GL rows), empty without one.
     const Picture& appBuffer() const { return mAppBuffer; }
+    // How the primary display last drew an interleaved layer.
+    android::SLyrSurfaceFlinger::InterleaveMethod primaryInterleave() const
+    {
+        return mFlinger != 0 ? mFlinger->primaryInterleave()
+                             : android::SLyrSurfaceFlinger::INTERLEAVE_NONE;
+    }
     // The compositor's interleave direction, as it read it at boot.
     bool rowType() const { return mFlinger != 0 && mFlinger->rowType(); }
     int width() const { return mWidth; }

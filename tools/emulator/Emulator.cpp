@@ -14,7 +14,11 @@
 #include "Verdict.h"
 #include "Words.h"
 
+#include <SLyrOnePass.h>
 #include <SLyrPanelRequests.h>
+
+#include <cutils/properties.h>
+#include <hostcutils/Properties.h>
 
 #include <hostdevice/Device.h>
 #include <hostlog/LogCapture.h>
@@ -93,6 +97,10 @@ public:
         hostdevice::setPanelPresent(mScenario.panelAtBoot);
         if (!hostdevice::writeFile("/system/etc/slyr.cfg", mConfig))
             return fail("cannot write the device's configuration under " + root);
+        // The phone's properties, as its build gives them to init.
+        hostcutils::clearProperties();
+        if (!mOptions.interleave.empty())
+            property_set(android::SLyrOnePass::kProperty, mOptions.interleave.c_str());
         hostlog::clear();
         hostdevice::setPanelRequestListener(printRequest, nullptr);
 
@@ -124,6 +132,12 @@ public:
             mApp->exit();
             mDevice.compose();
         }
+        const android::SLyrSurfaceFlinger::InterleaveMethod drew = mDevice.primaryInterleave();
+        if (drew != android::SLyrSurfaceFlinger::INTERLEAVE_NONE)
+            std::printf("interleave: the primary display drew %s\n",
+                        drew == android::SLyrSurfaceFlinger::INTERLEAVE_ONE_PASS
+                                ? "in one pass"
+                                : "through the stencil");
         Timings::Scope shutdown(mTimings, Timings::Shutdown);
         mDevice.shutdown();
         AppRuntime::setHost(nullptr);

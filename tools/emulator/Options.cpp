@@ -45,6 +45,9 @@ const char* usage()
                "                    and print the slyr.cfg that gives each eye its own view,\n"
                "                    with the reasons; also written to DIR/slyr.cfg; with\n"
                "                    --config, what to change in that file\n"
+               "  --interleave HOW  stencil or one-pass: the phone's ro.slyr.interleave, the\n"
+               "                    method an interleaved layer is drawn with (default: not\n"
+               "                    set, the stencil); the run says what the display drew\n"
                "  --timings         after the run, print \"timing PART SECONDS\" for steps (the\n"
                "                    device's turns and the rest of each step), setup (reading\n"
                "                    the files, the output folder), jvm-start, gl-setup (booting\n"
@@ -102,7 +105,8 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
         }
         const bool takesValue = arg == "--config" || arg == "--input" || arg == "--size" ||
                                 arg == "--rotation" || arg == "--out" || arg == "--panel" ||
-                                arg == "--scenario" || arg == "--test-card";
+                                arg == "--scenario" || arg == "--test-card" ||
+                                arg == "--interleave";
         if (!takesValue) {
             *error = "unknown option '" + arg + "' (see --help)";
             return false;
@@ -140,6 +144,12 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
                 return false;
             }
             options->scenario = value;
+        } else if (arg == "--interleave") {
+            if (value != "stencil" && value != "one-pass") {
+                *error = "--interleave wants stencil or one-pass; got '" + value + "'";
+                return false;
+            }
+            options->interleave = value;
         } else if (arg == "--out") {
             if (value.empty() || option) {
                 *error = "--out needs a folder name" +

@@ -21,6 +21,7 @@ struct Options {
     bool panelGiven = false;
     bool configGiven = false;
     bool inputGiven = false;
+    std::string interleave;     // ro.slyr.interleave; empty: not set (the stencil)
     bool timings = false;       // print where the run's time went
     bool suggestConfig = false; // the advisor instead of a scenario
     bool help = false;

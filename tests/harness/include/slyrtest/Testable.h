@@ -7,6 +7,7 @@
 
 #include <SLyrLayer.h>
 #include <SLyrMask.h>
+#include <SLyrOnePass.h>
 #include <SLyrSurfaceFlinger.h>
 
 namespace android {
@@ -16,6 +17,9 @@ public:
     // The drawing side of the compositor's mask: the composition thread's,
     // so read it only between compositions.
     static const SLyrMask* mask(const SLyrSurfaceFlinger& flinger) { return flinger.mMask; }
+    // The one-pass drawing, made only when the system property asked for
+    // it; null otherwise. The composition thread's.
+    static SLyrOnePass* onePass(const SLyrSurfaceFlinger& flinger) { return flinger.mOnePass; }
     // The settings construction read, replaced, as construction with a
     // configuration file of these values would have read them: for the
     // drawing fuzzer alone, which checks many configurations in one process.
@@ -70,6 +74,18 @@ public:
     static bool hasConfigReader(const SLyrSurfaceFlinger& flinger)
     {
         return flinger.mConfig != nullptr;
+    }
+};
+
+class TestableSLyrOnePass {
+public:
+    // Drawing as on a GL with these capabilities instead of asking the GL
+    // (its answers on Mesa: 8 units, crossbar, external textures). Before
+    // the first interleaved frame.
+    static void setCaps(SLyrOnePass& onePass, const SLyrOnePass::Caps& caps)
+    {
+        onePass.mCaps = caps;
+        onePass.mProbed = true;
     }
 };
 
