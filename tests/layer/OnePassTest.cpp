@@ -1,7 +1,7 @@
 // The one-pass interleave against the stencil: the same scene composed by a
 // compositor of each method, the pictures equal pixel for pixel, and each
 // compositor shown to have drawn with the method it claims. Runs on
-// llvmpipe and on softpipe (a second registration of this program).
+// llvmpipe and on softpipe.
 
 #include <SLyrLayer.h>
 #include <SLyrOnePass.h>
@@ -17,6 +17,7 @@
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/Harness.h>
 #include <slyrtest/Probes.h>
+#include <slyrtest/Renderer.h>
 #include <slyrtest/StereoBuffer.h>
 #include <slyrtest/Testable.h>
 
@@ -65,607 +66,172 @@ std::vector<uint32_t> translucentCoded(int w, int h)
     return pixels;
 }
 
+// A full-screen opaque stereo layer at alpha 255, rows at OrienT 90 on a
+// 480 x 800 display turned to 90 degrees, drawn in one pass on Mesa's GL;
+// each case changes what it names.
 struct Case {
     const char* name;
-    int orienT, orienB;
-    bool rowType;
-    int displayW, displayH;
-    uint32_t orientation;
-    uint32_t swap;
+    int orienT = 90, orienB = 270;
+    bool rowType = true;
+    int displayW = 480, displayH = 800;
+    uint32_t orientation = kRot90;
+    uint32_t swap = 0;
     // Placement in the turned display; w 0: full screen.
-    int x, y, w, h;
+    int x = 0, y = 0, w = 0, h = 0;
     // Crop of the buffer; empty: none.
-    int cropLeft, cropTop, cropRight, cropBottom;
-    PixelFormat format;
-    uint32_t flags;
-    uint8_t alpha;
-    bool translucentTexels;
+    android::Rect crop;
+    PixelFormat format = PIXEL_FORMAT_OPAQUE;
+    uint32_t flags = 0;
+    uint8_t alpha = 255;
+    bool translucentTexels = false;
     // An opaque layer beneath the stereo one.
-    bool under;
-    SLyrOnePass::Caps caps;
+    bool under = false;
+    SLyrOnePass::Caps caps = kMesa;
     // What the one-pass compositor must have drawn with, and the reason it
     // logs when that is the stencil.
-    Method method;
-    const char* reason;
+    Method method = kOnePass;
+    const char* reason = nullptr;
+
+    explicit Case(const char* n)
+        : name(n)
+    {
+    }
+    Case& columns()
+    {
+        rowType = false;
+        return *this;
+    }
+    Case& config(int t, int b)
+    {
+        orienT = t;
+        orienB = b;
+        return *this;
+    }
+    Case& display(int dw, int dh)
+    {
+        displayW = dw;
+        displayH = dh;
+        return *this;
+    }
+    Case& at(uint32_t o)
+    {
+        orientation = o;
+        return *this;
+    }
+    Case& swapped()
+    {
+        swap = 1;
+        return *this;
+    }
+    Case& place(int px, int py, int pw, int ph)
+    {
+        x = px;
+        y = py;
+        w = pw;
+        h = ph;
+        return *this;
+    }
+    Case& cropped(int l, int t, int r, int b)
+    {
+        crop = android::Rect(l, t, r, b);
+        return *this;
+    }
+    // Texels of many alphas, drawn over a layer.
+    Case& translucent(uint32_t layerFlags = 0)
+    {
+        format = PIXEL_FORMAT_TRANSLUCENT;
+        flags = layerFlags;
+        translucentTexels = true;
+        under = true;
+        return *this;
+    }
+    Case& over()
+    {
+        under = true;
+        return *this;
+    }
+    Case& planeAlpha(uint8_t a)
+    {
+        alpha = a;
+        under = true;
+        return *this;
+    }
+    Case& on(const SLyrOnePass::Caps& c)
+    {
+        caps = c;
+        return *this;
+    }
+    Case& fallsBack(const char* why)
+    {
+        method = kStencil;
+        reason = why;
+        return *this;
+    }
 };
 
-const Case kCases[] = {
-        {"rows at OrienT",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"rows at OrienB",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot270,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"columns at OrienT",
-         90,
-         270,
-         false,
-         480,
-         800,
-         kRot90,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"columns at OrienB",
-         90,
-         270,
-         false,
-         480,
-         800,
-         kRot270,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"unrotated and at 180",
-         0,
-         180,
-         true,
-         240,
-         320,
-         kRot180,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"swapped",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         1,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"core combiners, rows",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         true,
-         kNoCrossbar,
-         kOnePass,
-         nullptr},
-        {"core combiners, columns swapped",
-         90,
-         270,
-         false,
-         480,
-         800,
-         kRot270,
-         1,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         true,
-         kNoCrossbar,
-         kOnePass,
-         nullptr},
-        {"part of the display from odd rows",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         0,
-         41,
-         61,
-         200,
-         101,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"part of the display from odd columns",
-         90,
-         270,
-         false,
-         480,
-         800,
-         kRot270,
-         0,
-         33,
-         61,
-         201,
-         100,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"crop from a third",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         0,
-         10,
-         20,
-         240,
-         100,
-         80,
-         10,
-         240,
-         90,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"crop, core combiners",
-         90,
-         270,
-         false,
-         480,
-         800,
-         kRot90,
-         1,
-         10,
-         20,
-         240,
-         100,
-         80,
-         10,
-         240,
-         90,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         true,
-         kNoCrossbar,
-         kOnePass,
-         nullptr},
-        {"odd sizes",
-         90,
-         270,
-         true,
-         121,
-         93,
-         kRot270,
-         0,
-         3,
-         5,
-         77,
-         51,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"odd sizes, columns",
-         90,
-         270,
-         false,
-         121,
-         93,
-         kRot90,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kNoCrossbar,
-         kOnePass,
-         nullptr},
-        {"odd sizes, rows",
-         90,
-         270,
-         true,
-         121,
-         93,
-         kRot270,
-         1,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"translucent premultiplied over a layer",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         0,
-         20,
-         30,
-         300,
-         200,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_TRANSLUCENT,
-         0,
-         255,
-         true,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"translucent not premultiplied over a layer",
-         90,
-         270,
-         false,
-         480,
-         800,
-         kRot270,
-         0,
-         20,
-         30,
-         300,
-         200,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_TRANSLUCENT,
-         Client::eNonPremultiplied,
-         255,
-         true,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"premultiplied at alpha 128",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         1,
-         20,
-         30,
-         300,
-         200,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_TRANSLUCENT,
-         0,
-         128,
-         true,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"not premultiplied at alpha 77",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot270,
-         0,
-         20,
-         30,
-         300,
-         200,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_TRANSLUCENT,
-         Client::eNonPremultiplied,
-         77,
-         true,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"opaque at alpha 128",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         0,
-         20,
-         30,
-         300,
-         200,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         128,
-         false,
-         true,
-         kMesa,
-         kOnePass,
-         nullptr},
-        {"translucent without crossbar",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         0,
-         20,
-         30,
-         300,
-         200,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_TRANSLUCENT,
-         0,
-         255,
-         true,
-         true,
-         kNoCrossbar,
-         kStencil,
-         "a translucent layer or one at alpha below 255 needs GL_OES_texture_env_crossbar"},
-        {"opaque at alpha 128 without crossbar",
-         90,
-         270,
-         true,
-         480,
-         800,
-         kRot90,
-         0,
-         20,
-         30,
-         300,
-         200,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         128,
-         false,
-         true,
-         kNoCrossbar,
-         kStencil,
-         "a translucent layer or one at alpha below 255 needs GL_OES_texture_env_crossbar"},
-        {"OrienT and OrienB the same",
-         0,
-         0,
-         true,
-         240,
-         320,
-         kRot0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         true,
-         kMesa,
-         kStencil,
-         "OrienT and OrienB give the same orientation, which draws one view on the lines only"},
-        {"two texture units",
-         90,
-         270,
-         true,
-         240,
-         320,
-         kRot90,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         0,
-         PIXEL_FORMAT_OPAQUE,
-         0,
-         255,
-         false,
-         false,
-         kTwoUnits,
-         kStencil,
-         "the GL has 2 texture units, one pass needs 3"},
+const char kNeedsCrossbar[] =
+        "a translucent layer or one at alpha below 255 needs GL_OES_texture_env_crossbar";
+
+const std::vector<Case> kCases = {
+        Case("rows at OrienT"),
+        Case("rows at OrienB").at(kRot270),
+        Case("columns at OrienT").columns(),
+        Case("columns at OrienB").columns().at(kRot270),
+        Case("unrotated and at 180").config(0, 180).display(240, 320).at(kRot180),
+        Case("swapped").swapped(),
+        Case("core combiners, rows").on(kNoCrossbar).over(),
+        Case("core combiners, columns swapped").on(kNoCrossbar).columns().at(kRot270).swapped(),
+        Case("part of the display from odd rows").place(41, 61, 200, 101).over(),
+        Case("part of the display from odd columns").columns().at(kRot270).place(33, 61, 201, 100),
+        Case("crop from a third").place(10, 20, 240, 100).cropped(80, 10, 240, 90).over(),
+        Case("crop, core combiners")
+                .on(kNoCrossbar)
+                .columns()
+                .swapped()
+                .place(10, 20, 240, 100)
+                .cropped(80, 10, 240, 90),
+        Case("odd sizes").display(121, 93).at(kRot270).place(3, 5, 77, 51).over(),
+        Case("odd sizes, columns").display(121, 93).columns().on(kNoCrossbar),
+        Case("odd sizes, rows").display(121, 93).at(kRot270).swapped(),
+        Case("translucent premultiplied over a layer").place(20, 30, 300, 200).translucent(),
+        Case("translucent not premultiplied over a layer")
+                .columns()
+                .at(kRot270)
+                .place(20, 30, 300, 200)
+                .translucent(Client::eNonPremultiplied),
+        Case("premultiplied at alpha 128")
+                .swapped()
+                .place(20, 30, 300, 200)
+                .translucent()
+                .planeAlpha(128),
+        Case("not premultiplied at alpha 77")
+                .at(kRot270)
+                .place(20, 30, 300, 200)
+                .translucent(Client::eNonPremultiplied)
+                .planeAlpha(77),
+        Case("opaque at alpha 128").place(20, 30, 300, 200).planeAlpha(128),
+        Case("translucent without crossbar")
+                .on(kNoCrossbar)
+                .place(20, 30, 300, 200)
+                .translucent()
+                .fallsBack(kNeedsCrossbar),
+        Case("opaque at alpha 128 without crossbar")
+                .on(kNoCrossbar)
+                .place(20, 30, 300, 200)
+                .planeAlpha(128)
+                .fallsBack(kNeedsCrossbar),
+        // The stencil draws only the second view, on the lines.
+        Case("OrienT and OrienB the same")
+                .config(0, 0)
+                .display(240, 320)
+                .at(kRot0)
+                .over()
+                .fallsBack("OrienT and OrienB give the same orientation, which draws one view "
+                           "on the lines only"),
+        Case("two texture units")
+                .display(240, 320)
+                .on(kTwoUnits)
+                .fallsBack("the GL has 2 texture units, one pass needs 3"),
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -725,8 +291,8 @@ struct Drawn {
     if (!filled)
         return filled;
     Harness::place(s, c.x, c.y, uint32_t(w), uint32_t(h0));
-    if (c.cropRight > c.cropLeft)
-        s.layer->setCrop(android::Rect(c.cropLeft, c.cropTop, c.cropRight, c.cropBottom));
+    if (!c.crop.isEmpty())
+        s.layer->setCrop(c.crop);
     s.layer->setAlpha(c.alpha);
     if (h.sendStereoConfig(s, 1, 3, int32_t(c.swap)) != NO_ERROR)
         return ::testing::AssertionFailure() << "stereo config not taken";
@@ -757,7 +323,9 @@ size_t countStarting(const std::vector<std::string>& log, const std::string& pre
     return n;
 }
 
-class OnePassTest : public ::testing::TestWithParam<Case> {};
+class OnePassTest : public RendererTestWithParam<Case> {};
+class OnePassLogTest : public RendererTest {};
+class OnePassStateTest : public RendererTest {};
 
 TEST_P(OnePassTest, DrawsTheStencilsPixels)
 {
@@ -801,9 +369,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnePassTest, ::testing::ValuesIn(kCases),
 // The primary display's method is said once, when the first interleaved
 // frame decides it; unset or "stencil", nothing new is logged, and a value
 // that is neither is an error that leaves the stencil.
-TEST(OnePassLogTest, MethodIsLoggedOnceOnlyWhenAskedFor)
+TEST_F(OnePassLogTest, MethodIsLoggedOnceOnlyWhenAskedFor)
 {
-    const Case base = kCases[0];
+    const Case base("rows at OrienT");
     const std::string method = "[HALVORIX] interleaving in one pass on the primary display";
     const struct {
         const char* what;
@@ -857,7 +425,7 @@ TEST(OnePassLogTest, MethodIsLoggedOnceOnlyWhenAskedFor)
 // touches is as it found them, whatever they were: non-default state on
 // all three units, including textures of both targets and arrays from a
 // buffer object.
-TEST(OnePassStateTest, LeavesEveryUnitAsItFoundIt)
+TEST_F(OnePassStateTest, LeavesEveryUnitAsItFoundIt)
 {
     hostgl::Surface surface(64, 32);
     surface.makeCurrent();
