@@ -93,9 +93,12 @@ void SLyrOnePass::probe(bool primary)
         mCaps.external = hasExtension(extensions, "GL_OES_EGL_image_external");
     }
     if (mPattern == 0 && mCaps.textureUnits >= kUnitsNeeded) {
-        // Texel (0, 0) marks a line, every other texel lies between lines.
-        // 16 bytes hold the two rows at any unpack alignment up to 8.
-        static const GLubyte texels[16] = {0xFF};
+        // Texel (0, 0) marks a line (alpha 1), every other texel lies
+        // between lines. RGBA, the layers' own format, though only alpha is
+        // read: llvmpipe samples an alpha texture through a generic fetch
+        // that cost a sixth of the frame. Rows of 8 bytes need no padding
+        // at any unpack alignment.
+        static const GLubyte texels[16] = {0, 0, 0, 0xFF};
         GLint active = GL_TEXTURE0;
         GLint bound = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -104,7 +107,7 @@ void SLyrOnePass::probe(bool primary)
         glGenTextures(1, &mPattern);
         if (mPattern != 0) {
             glBindTexture(GL_TEXTURE_2D, mPattern);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, 2, 2, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texels);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
             // Nearest texel at each pixel centre: the same rows on every GPU.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

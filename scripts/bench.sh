@@ -14,8 +14,8 @@
 # SLYR_BENCH_REPETITIONS (default 7), SLYR_BENCH_MIN_TIME (seconds per
 # repetition, default 0.05) and SLYR_BENCH_EMULATOR_RUNS (default 5) trade
 # time for steadier medians; SLYR_BENCH_PROGRAMS (default "layer mask
-# registry bridge emulator") runs only the programs named, the others
-# counted as skipped.
+# registry bridge onepass emulator") runs only the programs named, the
+# others counted as skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh" bench
@@ -30,7 +30,7 @@ cmake -S "$top" -B "$dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSLYR_SANITIZE= >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target layer_bench mask_bench registry_bench bridge_bench slyr-emulator \
+cmake --build "$dir" -j "$(nproc)" --target layer_bench mask_bench registry_bench bridge_bench onepass_bench slyr-emulator \
   >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; exit 1; }
 
 logs=$dir/results
@@ -38,10 +38,10 @@ mkdir -p "$logs"
 records=$logs/records.tsv
 : >"$records"
 support=$top/bench/support/scripts
-programs=" ${SLYR_BENCH_PROGRAMS:-layer mask registry bridge emulator} "
+programs=" ${SLYR_BENCH_PROGRAMS:-layer mask registry bridge onepass emulator} "
 flags=(--benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time"
        --benchmark_color=false)
-for b in layer mask registry bridge; do
+for b in layer mask registry bridge onepass; do
   prog=$dir/bench/$b/${b}_bench
   # Before anything runs: what cannot be listed cannot be counted.
   if ! "$prog" --list-goals >"$logs/$b.goals" 2>&1; then
@@ -50,7 +50,7 @@ for b in layer mask registry bridge; do
     exit 1
   fi
 done
-for b in layer mask registry bridge; do
+for b in layer mask registry bridge onepass; do
   if [[ $programs != *" $b "* ]]; then
     bash "$support/records.sh" "${b}_bench" "$logs/$b.goals" /dev/null skipped >>"$records"
     continue
@@ -60,9 +60,10 @@ for b in layer mask registry bridge; do
   r=$reps
   case $b in registry | bridge) r=$((reps * 3)) ;; esac
   # Instructions where a program counts them: code on one thread. A
-  # frame's work is mostly Mesa's drawing threads.
+  # frame's work is mostly Mesa's drawing threads; the interleave methods'
+  # frames are counted with llvmpipe drawing on the calling thread.
   counted=()
-  case $b in registry | bridge) counted=(--instructions) ;; esac
+  case $b in registry | bridge | onepass) counted=(--instructions) ;; esac
   echo "bench: running ${b}_bench, $r repetitions${counted:+ and once under callgrind} (output in $logs/$b.txt)"
   status=0
   "$dir/bench/$b/${b}_bench" "${counted[@]}" --benchmark_repetitions="$r" "${flags[@]}" >"$logs/$b.txt" 2>&1 || status=$?

@@ -6,6 +6,7 @@
 #include <hostdevice/Device.h>
 #include <hostgl/Surface.h>
 #include <hostlog/LogCapture.h>
+#include <slyrtest/CaseName.h>
 #include <slyrtest/DisplayFrame.h>
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/LineOffset.h>
@@ -27,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -327,13 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kRot0,
                                Shows::Right,
                                Shows::Nothing}),
-        [](const ::testing::TestParamInfo<InterleaveCase>& info) {
-            std::string n;
-            for (const char* p = info.param.name; *p; ++p)
-                if (std::isalnum(static_cast<unsigned char>(*p)))
-                    n += *p;
-            return n;
-        });
+        caseName<InterleaveCase>);
 
 // ---- flat-colour views, wherever the GPU rounds the mask's lines ----
 
@@ -416,13 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
                           // A phone's size.
                           FlatCase{"phone rows 90", 480, 800, true, kRot90, true},
                           FlatCase{"phone columns 0", 480, 800, false, kRot0, true}),
-        [](const ::testing::TestParamInfo<FlatCase>& info) {
-            std::string n;
-            for (const char* p = info.param.name; *p; ++p)
-                if (std::isalnum(static_cast<unsigned char>(*p)))
-                    n += *p;
-            return n;
-        });
+        caseName<FlatCase>);
 
 // The pattern belongs to the panel: a layer starting at an odd panel row
 // (column) still has its first view on the panel's even rows (columns),

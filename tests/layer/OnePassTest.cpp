@@ -14,6 +14,7 @@
 #include <hostgl/Surface.h>
 #include <hostlog/LogCapture.h>
 #include <slyrtest/Allocations.h>
+#include <slyrtest/CaseName.h>
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/Harness.h>
 #include <slyrtest/Probes.h>
@@ -357,14 +358,7 @@ TEST_P(OnePassTest, DrawsTheStencilsPixels)
     EXPECT_EQ(0u, onePass.uploads) << "texture uploads on an unchanged frame";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OnePassTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             std::string n;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p)))
-                                     n += *p;
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, OnePassTest, ::testing::ValuesIn(kCases), caseName<Case>);
 
 // The primary display's method is said once, when the first interleaved
 // frame decides it; unset or "stencil", nothing new is logged, and a value
