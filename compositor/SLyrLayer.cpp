@@ -101,11 +101,9 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
         return;
     }
 
-    const bool primary = hw->getDisplayType() == DisplayDevice::DISPLAY_PRIMARY;
     if (mSLyrFlinger->mOnePass != NULL &&
-        drawOnePass(hw, orientation == codeT, orientation == codeB, primary)) {
-        if (primary)
-            mSLyrFlinger->drewInterleaved(SLyrSurfaceFlinger::INTERLEAVE_ONE_PASS);
+        drawOnePass(hw, orientation == codeT, orientation == codeB)) {
+        mSLyrFlinger->drewInterleaved(SLyrSurfaceFlinger::INTERLEAVE_ONE_PASS);
         return;
     }
 
@@ -131,12 +129,11 @@ void SLyrLayer::drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& 
     drawWithOpenGL(hw, clip, false);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_STENCIL_TEST);
-    if (primary)
-        mSLyrFlinger->drewInterleaved(SLyrSurfaceFlinger::INTERLEAVE_STENCIL);
+    mSLyrFlinger->drewInterleaved(SLyrSurfaceFlinger::INTERLEAVE_STENCIL);
 }
 
 bool SLyrLayer::drawOnePass(const sp<const DisplayDevice>& hw, bool firstOnLines,
-                            bool secondOnLines, bool primary) const
+                            bool secondOnLines) const
 {
     SLyrOnePass* const onePass = mSLyrFlinger->mOnePass;
     if (firstOnLines && secondOnLines) {
@@ -163,7 +160,6 @@ bool SLyrLayer::drawOnePass(const sp<const DisplayDevice>& hw, bool firstOnLines
     views.extent = int32_t(views.rowType ? hw->getHeight() : hw->getWidth());
     views.opaque = s.alpha == 0xFF && isOpaque();
     views.modulate = s.alpha != 0xFF;
-    views.primary = primary;
     const bool drawn = onePass->draw(views);
     glDisable(GL_BLEND);
     return drawn;

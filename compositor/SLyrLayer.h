@@ -121,8 +121,8 @@ private:
 
     // Both views in one pass, when the compositor was asked for it and can
     // for this layer; false when nothing was drawn and the stencil must.
-    bool drawOnePass(const sp<const DisplayDevice>& hw, bool firstOnLines, bool secondOnLines,
-                     bool primary) const;
+    bool drawOnePass(const sp<const DisplayDevice>& hw, bool firstOnLines,
+                     bool secondOnLines) const;
     // Colour, texture environment and blending of a view.
     void setupViewColour() const;
     // The four vertices' texture coordinates of the first view (left half

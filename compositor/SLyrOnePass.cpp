@@ -83,7 +83,7 @@ SLyrOnePass::~SLyrOnePass()
         glDeleteTextures(1, &mPattern);
 }
 
-void SLyrOnePass::probe(bool primary)
+void SLyrOnePass::probe()
 {
     if (!mProbed) {
         mProbed = true;
@@ -117,7 +117,7 @@ void SLyrOnePass::probe(bool primary)
         }
         glActiveTexture(GLenum(active));
     }
-    if (!primary || mMethodLogged)
+    if (mMethodLogged)
         return;
     mMethodLogged = true;
     if (mCaps.textureUnits < kUnitsNeeded)
@@ -249,7 +249,7 @@ void SLyrOnePass::setEnv(GLenum rgb, const GLint* rgbArgs, GLenum alpha,
 
 bool SLyrOnePass::draw(const Views& v)
 {
-    probe(v.primary);
+    probe();
     if (mCaps.textureUnits < kUnitsNeeded) {
         fallBack(REASON_TEXTURE_UNITS, mCaps.textureUnits);
         return false;

@@ -57,8 +57,6 @@ public:
         // The current colour multiplies the views (alpha below 255); the
         // caller has set it and the blending as for a single view.
         bool modulate;
-        // The draw is for the primary display, whose method is logged.
-        bool primary;
     };
 
     SLyrOnePass();
@@ -90,9 +88,9 @@ private:
     // The texture state of one unit that a draw changes.
     struct UnitState;
 
-    // First use: the capabilities, the pattern's texture, the primary
-    // display's method logged.
-    void probe(bool primary);
+    // First use: the capabilities, the pattern's texture, the method
+    // logged (only the primary display interleaves).
+    void probe();
     // Once per reason; value fills the reasons that name a number.
     void fallBack(Reason reason, GLint value = 0);
     void save(GLenum unit, UnitState* state) const;

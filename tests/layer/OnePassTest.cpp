@@ -87,6 +87,9 @@ struct Case {
     bool translucentTexels = false;
     // An opaque layer beneath the stereo one.
     bool under = false;
+    // The one-pass compositor's display has the stock EGL configuration,
+    // without stencil bits (the stencil's has them).
+    bool stockEgl = false;
     SLyrOnePass::Caps caps = kMesa;
     // What the one-pass compositor must have drawn with, and the reason it
     // logs when that is the stencil.
@@ -155,6 +158,11 @@ struct Case {
     {
         alpha = a;
         under = true;
+        return *this;
+    }
+    Case& withoutStencilBits()
+    {
+        stockEgl = true;
         return *this;
     }
     Case& on(const SLyrOnePass::Caps& c)
@@ -229,6 +237,8 @@ const std::vector<Case> kCases = {
                 .over()
                 .fallsBack("OrienT and OrienB give the same orientation, which draws one view "
                            "on the lines only"),
+        // The one pass needs no stencil.
+        Case("no stencil bits").withoutStencilBits().over(),
         Case("two texture units")
                 .display(240, 320)
                 .on(kTwoUnits)
@@ -264,8 +274,10 @@ struct Drawn {
     if (value != nullptr && property_set(kProperty, value) != 0)
         return ::testing::AssertionFailure() << "property not set";
     Harness h(configText(c));
-    h.addDisplay(uint32_t(c.displayW), uint32_t(c.displayH));
     SLyrOnePass* onePass = TestableSLyrSurfaceFlinger::onePass(*h.flinger());
+    if (c.stockEgl && onePass != nullptr)
+        h.flinger()->useStockEglConfig();
+    h.addDisplay(uint32_t(c.displayW), uint32_t(c.displayH));
     if (onePass != nullptr)
         TestableSLyrOnePass::setCaps(*onePass, c.caps);
     const bool turned = c.orientation == kRot90 || c.orientation == kRot270;
@@ -531,16 +543,22 @@ TEST_F(OnePassStateTest, LeavesEveryUnitAsItFoundIt)
     const GLfloat right[8] = {0.5f, 0, 0.5f, 1, 1, 1, 1, 0};
     for (const SLyrOnePass::Caps& caps : {kMesa, kNoCrossbar}) {
         SCOPED_TRACE(caps.crossbar ? "crossbar" : "core");
-        SLyrOnePass onePass;
-        TestableSLyrOnePass::setCaps(onePass, caps);
-        for (bool rows : {true, false}) {
-            const SLyrOnePass::Views views = {vertices,       4,    left,  right, rows,
-                                              rows ? 32 : 63, true, false, true};
-            ASSERT_TRUE(onePass.draw(views));
-            EXPECT_TRUE(read() == before) << (rows ? "rows" : "columns");
+        GLuint pattern = 0;
+        {
+            SLyrOnePass onePass;
+            TestableSLyrOnePass::setCaps(onePass, caps);
+            for (bool rows : {true, false}) {
+                const SLyrOnePass::Views views = {vertices,       4,    left, right, rows,
+                                                  rows ? 32 : 63, true, false};
+                ASSERT_TRUE(onePass.draw(views));
+                EXPECT_TRUE(read() == before) << (rows ? "rows" : "columns");
+            }
+            EXPECT_EQ(rgba(0, 20, 30), surface.pixel(0, 0))
+                    << "the draw did not sample unit 0's texture";
+            pattern = TestableSLyrOnePass::pattern(onePass);
+            EXPECT_EQ(GL_TRUE, glIsTexture(pattern));
         }
-        const uint32_t drawn = surface.pixel(0, 0);
-        EXPECT_EQ(rgba(0, 20, 30), drawn) << "the draw did not sample unit 0's texture";
+        EXPECT_EQ(GL_FALSE, glIsTexture(pattern)) << "the pattern outlived its drawing";
     }
     glDeleteBuffers(1, &buffer);
     glDeleteTextures(4, textures);

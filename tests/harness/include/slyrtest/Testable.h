@@ -87,6 +87,8 @@ public:
         onePass.mCaps = caps;
         onePass.mProbed = true;
     }
+    // The pattern's texture name, 0 until the first draw made it.
+    static GLuint pattern(const SLyrOnePass& onePass) { return onePass.mPattern; }
 };
 
 class TestableSLyrLayer {
