@@ -53,6 +53,7 @@ SLyrLayer::SLyrLayer(SLyrSurfaceFlinger* flinger, const sp<Client>& client)
     , mStereoType(0)
     , mStereoSwap(0)
     , mStickyPanel(0)
+    , mPublishedVisible(false)
 {
 }
 
@@ -264,10 +265,27 @@ void SLyrLayer::setLyrConfig(uint32_t on, uint32_t type, uint32_t swap)
               int(android_atomic_acquire_load(&mStereoSwap)));
 }
 
+void SLyrLayer::publishBounds(const Rect& bounds)
+{
+    mSLyrFlinger->publishVisibleBounds(this, bounds);
+    mPublishedVisible = isVisibleBounds(bounds);
+}
+
 void SLyrLayer::onRemoved()
 {
     Layer::onRemoved();
-    mSLyrFlinger->publishVisibleBounds(this, Rect());
+    publishBounds(Rect());
+}
+
+bool SLyrLayer::onPreComposition()
+{
+    const bool pending = Layer::onPreComposition();
+    if (mPublishedVisible) {
+        const sp<const DisplayDevice> hw(mSLyrFlinger->getDefaultDisplayDevice());
+        if (hw == 0 || drawingState().layerStack != hw->getLayerStack())
+            publishBounds(Rect());
+    }
+    return pending;
 }
 
 void SLyrLayer::setVisibleRegion(const Region& visible)
@@ -281,7 +299,7 @@ void SLyrLayer::setVisibleRegion(const Region& visible)
         screen.andSelf(hw->getBounds());
         onScreen = screen.getBounds();
     }
-    mSLyrFlinger->publishVisibleBounds(this, onScreen);
+    publishBounds(onScreen);
 }
 
 } // namespace android

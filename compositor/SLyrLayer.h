@@ -85,6 +85,14 @@ public:
     // registry entry stays.
     virtual void onRemoved();
 
+    // The platform's composition thread at the start of every refresh,
+    // after the transaction and before visible regions are recomputed. A
+    // layer whose layer stack is not the primary display's (it moved, or
+    // the primary did) is not on the panel; when no display shows its
+    // stack nothing recomputes its region, so its bounds are published
+    // empty here. Returns Layer::onPreComposition()'s answer.
+    virtual bool onPreComposition();
+
     // Published visible bounds are on screen when they have both a width
     // and a height.
     static bool isVisibleBounds(const Rect& bounds)
@@ -149,6 +157,14 @@ private:
     // visible regions; guarded by mSLyrFlinger->mStereoLock (reached
     // through the compositor's visibleBounds_l and publishVisibleBounds).
     Rect mVisibleBounds;
+    // Whether the layer last published visible bounds; read and written
+    // by the composition thread only, which alone publishes, so that an
+    // unchanged frame's onPreComposition takes no lock.
+    bool mPublishedVisible;
+
+    // Publishes the bounds and notes whether they are visible; composition
+    // thread.
+    void publishBounds(const Rect& bounds);
 };
 
 } // namespace android

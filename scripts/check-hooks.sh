@@ -121,8 +121,6 @@ text "createLayer makes room in the layer map first" $sf_cpp \
   "mLayerMap.setCapacity(mLayerMap.size() + mLayerMap.size() / 2 + 4) < 0"
 text "createLayer fills the layer map" $sf_cpp "mLayerMap.add(layer->getSurfaceBinder(), layer->getLayer());"
 text "removeLayer_l empties the layer map" $sf_cpp "mLayerMap.removeItem(lbc->getSurfaceBinder());"
-text "rebuildLayerStacks empties the region of a layer no display shows" $sf_cpp \
-  "setVisibleRegion(Region());"
 text "selectEGLConfig asks for stencil bits" $sf_cpp "attribs[EGL_STENCIL_SIZE] = 8;"
 text "init starts the compositor's process" system/core/rootdir/init.rc \
   "service surfaceflinger /system/bin/slyrsurfaceflinger"

@@ -78,7 +78,6 @@ drawWithOpenGL virtual|frameworks/native/services/surfaceflinger/LayerBase.h|s/^
 createLayer makes room in the layer map first|frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp|s/^.*mLayerMap\.setCapacity\(.*\n//mg
 createLayer fills the layer map|frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp|s/^.*mLayerMap\.add\(.*\n//mg
 removeLayer_l empties the layer map|frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp|s/^.*mLayerMap\.removeItem.*\n//mg
-rebuildLayerStacks empties the region of a layer no display shows|frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp|s/^.*setVisibleRegion\(Region\(\)\).*\n//mg
 selectEGLConfig asks for stencil bits|frameworks/native/services/surfaceflinger/SurfaceFlinger.cpp|s/^.*attribs\[EGL_STENCIL_SIZE\].*\n//mg
 init starts the compositor's process|system/core/rootdir/init.rc|s|/system/bin/slyrsurfaceflinger|/system/bin/surfaceflinger|
 TABLE

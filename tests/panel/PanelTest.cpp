@@ -492,15 +492,23 @@ TEST(PanelTest, DriverThatRefusesEveryRequestGetsEachChangeOnce)
 
 // A window off every display no longer counts as visible, though its layer
 // lives on: removed by the window manager while its client still holds it,
-// or moved to a layer stack that no display shows. The next composition
-// takes the panel out of 3D and shows what lies beneath; the registry
-// keeps the entry, which counts again when the layer comes back into view.
+// moved to a layer stack that no display shows, or left on one that the
+// primary display no longer shows. The next composition takes the panel
+// out of 3D and shows what lies beneath; the registry keeps the entry,
+// which counts again when the layer comes back into view.
 TEST(PanelTest, WindowOffEveryDisplayLeavesThePanelAtTheNextComposition)
 {
+    enum Off {
+        kRemoved,
+        kLayerMoved,
+        kPrimaryMoved
+    };
     const struct {
         const char* name;
-        bool removed; // else moved to layer stack 5
-    } cases[] = {{"removed, its handle held", true}, {"on a layer stack no display shows", false}};
+        Off off; // moved: to layer stack 5, the layer or the primary display
+    } cases[] = {{"removed, its handle held", kRemoved},
+                 {"on a layer stack no display shows", kLayerMoved},
+                 {"the primary display on another layer stack", kPrimaryMoved}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
@@ -514,10 +522,13 @@ TEST(PanelTest, WindowOffEveryDisplayLeavesThePanelAtTheNextComposition)
         const wp<LayerBaseClient> weak = s.layer;
         s.layer.clear(); // the handle alone keeps it, as its client's would
 
-        if (c.removed) {
+        if (c.off == kRemoved) {
             ASSERT_EQ(NO_ERROR, h.remove(s));
-        } else {
+        } else if (c.off == kLayerMoved) {
             weak.promote()->setLayerStack(5);
+        } else {
+            below.layer->setLayerStack(5); // what the primary shows there
+            h.display()->setLayerStack(5);
         }
         EXPECT_EQ(kNothing, takeTrace()) << "before the next composition";
         h.compose();
@@ -530,8 +541,13 @@ TEST(PanelTest, WindowOffEveryDisplayLeavesThePanelAtTheNextComposition)
         h.compose();
         EXPECT_EQ(kNothing, takeTrace());
 
-        if (!c.removed) {
-            weak.promote()->setLayerStack(0);
+        if (c.off != kRemoved) {
+            if (c.off == kLayerMoved) {
+                weak.promote()->setLayerStack(0);
+            } else {
+                below.layer->setLayerStack(0);
+                h.display()->setLayerStack(0);
+            }
             h.compose();
             EXPECT_EQ(kStickyOn + kInterleaveOn, takeTrace()) << "back in view";
         }

@@ -52,6 +52,7 @@ public:
     int getHeight() const { return mHeight; }
     Rect getBounds() const { return Rect(mWidth, mHeight); }
     Rect bounds() const { return getBounds(); }
+    // Composition thread.
     uint32_t getLayerStack() const { return mLayerStack; }
     int32_t getDisplayType() const { return mType; }
     int32_t getHwcDisplayId() const { return mType; }
@@ -84,6 +85,9 @@ public:
     // a picture: the platform then scissors to it. Only the scissor is
     // played; the host does not scale the layer stack into it.
     void setViewport(const Rect& viewport);
+    // The layer stack the display shows, as the display manager sets it
+    // (setDisplayLayerStack), taken over by the next composition.
+    void setLayerStack(uint32_t stack);
 
     // Colour read back after composition, 0xAABBGGRR words, row 0 the GL
     // bottom row. Waits for a composition of this display in progress.
@@ -107,7 +111,8 @@ private:
     DisplayDevice(const DisplayDevice&);
     DisplayDevice& operator=(const DisplayDevice&);
 
-    // Composition thread. True when the orientation or viewport changed.
+    // Composition thread. True when the orientation, viewport or layer
+    // stack changed.
     bool takePendingState();
     // The display's surface current with the compositor's context; after
     // the composition, released again.
@@ -118,7 +123,6 @@ private:
     const int32_t mType;
     const int mWidth;
     const int mHeight;
-    const uint32_t mLayerStack;
     const wp<IBinder> mDisplayToken;
     hostgl::Surface* const mSurface;
 
@@ -130,11 +134,13 @@ private:
     int mOrientation;
     Transform mTransform;
     Rect mViewport;
+    uint32_t mLayerStack;
 
     mutable Mutex mPendingLock;
     uint32_t mPendingOrientation GUARDED_BY(mPendingLock);
     Rect mPendingViewport GUARDED_BY(mPendingLock);
     bool mPendingViewportSet GUARDED_BY(mPendingLock);
+    uint32_t mPendingLayerStack GUARDED_BY(mPendingLock);
     // The layers drawn on this display, bottom first, each with its work
     // list entry: rebuilt when visible regions are recomputed (which also
     // rebuilds the work list). Host: held weakly, where the platform's

@@ -50,6 +50,11 @@ public:
     virtual sp<Layer> getLayer() const { return const_cast<Layer*>(this); }
     // Abandons the buffer queue: the client can post nothing more.
     virtual void onRemoved();
+    // Whether a posted buffer still waits for its latch.
+    virtual bool onPreComposition();
+    // The platform keeps frame-latency statistics here (dumpsys); the host
+    // keeps none.
+    virtual void onPostComposition();
 
     // A relayout of the window: the layer and its buffers take the new size
     // (a full-screen window when the display turns); the client then posts

@@ -147,6 +147,15 @@ public:
     // is drawn no more, though it may live on until its handle goes.
     virtual void onRemoved() {}
 
+    // Called on the composition thread at the start of every refresh, for
+    // each layer of the drawing state, after the transaction and the
+    // buffers' latch and before visible regions are recomputed; true when
+    // the layer has pending updates, which asks for a further frame.
+    virtual bool onPreComposition() { return false; }
+    // Called on the composition thread after every display of the refresh
+    // has been composed, for each layer of the drawing state.
+    virtual void onPostComposition() {}
+
     enum { // flags for doTransaction()
         eDontUpdateGeometryState = 0x00000001,
         eVisibleRegion = 0x00000002,

@@ -57,11 +57,12 @@ namespace android {
 // Composition of one frame, in the platform's order: the transaction (every
 // layer's doTransaction, onRemoved for the layers removed since the last
 // one, the new drawing state), then every layer's newest buffer (latchBuffer);
-// when that or the displays changed what can be visible, recompute each
-// display's visible regions (setVisibleRegion on every layer of its layer
-// stack, in layer-stack space) and rebuild its work list, calling
-// setGeometry; call setPerFrameData on every entry; then draw each display
-// with doComposeSurfaces.
+// every layer's onPreComposition; when the latch or the displays changed
+// what can be visible, recompute each display's visible regions
+// (setVisibleRegion on every layer of its layer stack, in layer-stack space)
+// and rebuild its work list, calling setGeometry; call setPerFrameData on
+// every entry; draw each display with doComposeSurfaces; then every layer's
+// onPostComposition.
 //
 // Messages (postMessageAsync, postMessageSync) are handled on the
 // composition thread, between frames, in the order they fall due. Without
@@ -205,6 +206,11 @@ private:
     void composeFrame();
     // Handles every message due, one after the other, on this thread.
     void handleMessages_l() REQUIRES(mComposeLock);
+    // Every drawing-state layer's onPreComposition, a further frame asked
+    // for when one has pending updates; onPostComposition after the
+    // displays are composed.
+    void preComposition() REQUIRES(mComposeLock);
+    void postComposition() REQUIRES(mComposeLock);
     void rebuildLayerStacks(const std::vector<sp<LayerBase> >& layers,
                             const std::vector<sp<DisplayDevice> >& displays);
     void setUpHWComposer(const std::vector<sp<DisplayDevice> >& displays, bool geometry);

@@ -31,14 +31,15 @@ DisplayDevice::DisplayDevice(int32_t id, const wp<IBinder>& displayToken, uint32
     , mType(id == 0 ? DISPLAY_PRIMARY : DISPLAY_EXTERNAL)
     , mWidth(int(width))
     , mHeight(int(height))
-    , mLayerStack(layerStack)
     , mDisplayToken(displayToken)
     , mSurface(new hostgl::Surface(int(width), int(height), stencilBits))
     , mScreenAcquired(true)
     , mOrientation(0)
     , mViewport(int32_t(width), int32_t(height))
+    , mLayerStack(layerStack)
     , mPendingOrientation(Transform::ROT_0)
     , mPendingViewportSet(false)
+    , mPendingLayerStack(layerStack)
 {
     mTransform.set(Transform::ROT_0, float(width), float(height));
 }
@@ -72,20 +73,30 @@ void DisplayDevice::setViewport(const Rect& viewport)
     mPendingViewportSet = true;
 }
 
+void DisplayDevice::setLayerStack(uint32_t stack)
+{
+    Mutex::Autolock _l(mPendingLock);
+    mPendingLayerStack = stack;
+}
+
 bool DisplayDevice::takePendingState()
 {
     uint32_t orientation;
     Rect viewport(mViewport);
+    uint32_t layerStack;
     {
         Mutex::Autolock _l(mPendingLock);
         orientation = mPendingOrientation;
         if (mPendingViewportSet)
             viewport = mPendingViewport;
+        layerStack = mPendingLayerStack;
     }
-    const bool changed = orientation != mTransform.getOrientation() || viewport != mViewport;
+    const bool changed = orientation != mTransform.getOrientation() || viewport != mViewport ||
+                         layerStack != mLayerStack;
     mTransform.set(orientation, float(mWidth), float(mHeight));
     mOrientation = orientationCode(orientation);
     mViewport = viewport;
+    mLayerStack = layerStack;
     return changed;
 }
 

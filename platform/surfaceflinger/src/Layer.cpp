@@ -169,6 +169,14 @@ void Layer::onRemoved()
     mQueuedNew = false;
 }
 
+bool Layer::onPreComposition()
+{
+    Mutex::Autolock _l(mBufferLock);
+    return mQueuedNew;
+}
+
+void Layer::onPostComposition() {}
+
 PixelFormat Layer::getFormat() const
 {
     Mutex::Autolock _l(mBufferLock);

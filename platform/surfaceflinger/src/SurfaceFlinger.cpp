@@ -662,6 +662,7 @@ void SurfaceFlinger::composeFrame()
     if (recompute)
         mVisibleRegionsDirty = true;
 
+    preComposition();
     if (mVisibleRegionsDirty) {
         mVisibleRegionsDirty = false;
         mHwWorkListDirty = true;
@@ -674,9 +675,30 @@ void SurfaceFlinger::composeFrame()
         if (displays[d]->canDraw())
             doDisplayComposition(displays[d]);
     }
+    postComposition();
 
     Mutex::Autolock _l(mFrameLock);
     ++mFrames;
+}
+
+void SurfaceFlinger::preComposition()
+{
+    bool needExtraInvalidate = false;
+    const std::vector<sp<LayerBase>>& layers(mDrawingLayers);
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i]->onPreComposition())
+            needExtraInvalidate = true;
+    }
+    // The platform's signalLayerUpdate: the host's next frame latches.
+    if (needExtraInvalidate)
+        signalRefresh();
+}
+
+void SurfaceFlinger::postComposition()
+{
+    const std::vector<sp<LayerBase>>& layers(mDrawingLayers);
+    for (size_t i = 0; i < layers.size(); ++i)
+        layers[i]->onPostComposition();
 }
 
 void SurfaceFlinger::rebuildLayerStacks(const std::vector<sp<LayerBase>>& layers,
@@ -719,18 +741,6 @@ void SurfaceFlinger::rebuildLayerStacks(const std::vector<sp<LayerBase>>& layers
         }
         Mutex::Autolock _l(hw->mPendingLock);
         hw->mHwcLayers.swap(visible);
-    }
-
-    // The vendor's patch, over the host's copies of the two lists:
-    // A layer on a layer stack that no display shows has nothing
-    // visible; left alone it would keep the region it had.
-    for (size_t i = 0; i < layers.size(); ++i) {
-        const uint32_t layerStack = layers[i]->drawingState().layerStack;
-        bool shown = false;
-        for (size_t dpy = 0; dpy < displays.size() && !shown; ++dpy)
-            shown = displays[dpy]->getLayerStack() == layerStack;
-        if (!shown)
-            layers[i]->setVisibleRegion(Region());
     }
 }
 
