@@ -16,9 +16,13 @@
 // time, which counts the work of all of Mesa's drawing threads but not the
 // time they wait for a core: on a shared machine wall time moves by tens
 // of percent from run to run. The frames' wall times are rows of their own.
+// Beside them, what a stereo layer's onPreComposition, called for every
+// layer at the start of every refresh, costs an unchanged frame in
+// allocations and panel device calls.
 // The compositor is driven as its callers drive it: surfaces through its
 // client, the stereo values through its binder (slyrtest::Harness).
 
+#include <SLyrLayer.h>
 #include <SLyrMask.h>
 
 #include <Transform.h>
@@ -30,6 +34,7 @@
 #include <slyrtest/GlCalls.h>
 #include <slyrtest/Harness.h>
 #include <slyrtest/StereoBuffer.h>
+#include <slyrtest/Testable.h>
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
@@ -109,6 +114,43 @@ BENCHMARK(BM_Frame)
         ->Unit(benchmark::kMillisecond)
         ->MeasureProcessCPUTime()
         ->UseRealTime();
+
+// The platform calls every layer's onPreComposition at the start of each
+// refresh. An unchanged frame's must take nothing from the heap or the
+// panel device, for a stereo layer on the primary display's layer stack
+// and for one off it, whose empty bounds went out at the first frame.
+void BM_PreComposition(benchmark::State& state)
+{
+    FrameScene scene(int(state.range(0)), int(state.range(1)), kInterleaved);
+    if (!scene.ready) {
+        state.SkipWithError("no stereo surface");
+        return;
+    }
+    const bool onPrimary = state.range(2) == 0;
+    scene.surface.layer->setLayerStack(uint32_t(state.range(2)));
+    scene.harness.compose();
+    scene.harness.compose();
+    if (SLyrLayer::isVisibleBounds(TestableSLyrSurfaceFlinger::visibleBounds(
+                *scene.harness.flinger(), *scene.surface.stereo())) != onPrimary) {
+        state.SkipWithError(onPrimary ? "the layer is not visible" : "the layer is visible");
+        return;
+    }
+
+    LayerBase* const layer = scene.surface.layer.get();
+    const size_t deviceBefore = hostdevice::panelEvents().size();
+    const slyrtest::AllocationScope allocations;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layer->onPreComposition());
+    const double calls = double(state.iterations());
+    state.counters["allocs/call"] = double(allocations.count()) / calls;
+    state.counters["device/call"] = double(hostdevice::panelEvents().size() - deviceBefore) / calls;
+}
+BENCHMARK(BM_PreComposition)
+        ->ArgNames({"w", "h", "stack"})
+        ->Args({480, 800, 0})
+        ->Args({480, 800, 5})
+        ->Args({1080, 1920, 0})
+        ->Args({1080, 1920, 5});
 
 // The first interleaved frame of a compositor that has just been made: the
 // buffer taken over, the mask's lines built and Mesa's first draws. Making
@@ -242,6 +284,12 @@ std::string frameName(int w, int h, FrameMode mode)
            "/mode:" + std::to_string(int(mode));
 }
 
+std::string preCompositionName(int w, int h, uint32_t layerStack)
+{
+    return "BM_PreComposition/w:" + std::to_string(w) + "/h:" + std::to_string(h) +
+           "/stack:" + std::to_string(layerStack);
+}
+
 std::string pieceName(int w, int h, Piece piece)
 {
     return "BM_Piece/w:" + std::to_string(w) + "/h:" + std::to_string(h) +
@@ -274,12 +322,20 @@ std::string deviceLabel(int w, int h)
     return "frame " + sizeText(w, h) + ": panel device calls per unchanged frame";
 }
 
+std::string preCompositionLabel(int w, int h)
+{
+    return "frame " + sizeText(w, h) +
+           ": allocations and panel device calls of a stereo layer's onPreComposition, on the "
+           "primary's layer stack or off it";
+}
+
 void declareGoals(slyrbench::Table* table, int w, int h)
 {
     table->atMost(sumLabel(w, h), 1.10);
     table->equals(rebuildsLabel(w, h), 0);
     table->equals(allocationsLabel(w, h), 0);
     table->equals(deviceLabel(w, h), 0);
+    table->equals(preCompositionLabel(w, h), 0);
 }
 
 void printRows(const slyrbench::MedianReporter& r, slyrbench::Table* table, int w, int h)
@@ -352,6 +408,16 @@ void printRows(const slyrbench::MedianReporter& r, slyrbench::Table* table, int 
     allocations.hasSpread = device.hasSpread = false;
     table->goal(allocationsLabel(w, h), allocations);
     table->goal(deviceLabel(w, h), device);
+    // The most of either counter on either layer stack.
+    Figure preComposition = Figure::combine(
+            {r.counter(preCompositionName(w, h, 0), "allocs/call"),
+             r.counter(preCompositionName(w, h, 0), "device/call"),
+             r.counter(preCompositionName(w, h, 5), "allocs/call"),
+             r.counter(preCompositionName(w, h, 5), "device/call")},
+            [](const V& v) { return *std::max_element(v.begin(), v.end()); },
+            "no onPreComposition counters");
+    preComposition.hasSpread = false;
+    table->goal(preCompositionLabel(w, h), preComposition);
     table->value("frame " + size + ": texture uploads per unchanged frame",
                  Figure::of(r.counter(frameName(w, h, kInterleaved), "uploads/frame"),
                             "no uploads/frame counter", false));
