@@ -290,8 +290,10 @@ bool SLyrOnePass::draw(const Views& v)
 
     GLint clientActive = GL_TEXTURE0;
     GLint matrixMode = GL_MODELVIEW;
+    GLint arrayBuffer = 0;
     glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &clientActive);
     glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     UnitState saved[3];
     save(kOnLinesUnit, &saved[0]);
     save(kPatternUnit, &saved[1]);
@@ -372,6 +374,9 @@ bool SLyrOnePass::draw(const Views& v)
     glEnable(target);
     glLoadMatrixf(saved[0].matrix);
 
+    // The arrays are the caller's memory, not a buffer's.
+    if (arrayBuffer != 0)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     glClientActiveTexture(kOnLinesUnit);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, v.onLines);
@@ -387,6 +392,8 @@ bool SLyrOnePass::draw(const Views& v)
     restore(kBetweenUnit, saved[2]);
     restore(kPatternUnit, saved[1]);
     restore(kOnLinesUnit, saved[0]);
+    if (arrayBuffer != 0)
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
     glActiveTexture(GLenum(active));
     glClientActiveTexture(GLenum(clientActive));
     glMatrixMode(GLenum(matrixMode));

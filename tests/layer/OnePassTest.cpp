@@ -484,6 +484,9 @@ TEST_F(OnePassStateTest, LeavesEveryUnitAsItFoundIt)
     glClientActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_MODELVIEW);
     glEnableClientState(GL_VERTEX_ARRAY);
+    // A buffer bound as the draw begins: its arrays are client memory all
+    // the same.
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
 
     struct Unit {
         GLboolean on2D, onExternal, array;
@@ -560,6 +563,7 @@ TEST_F(OnePassStateTest, LeavesEveryUnitAsItFoundIt)
         }
         EXPECT_EQ(GL_FALSE, glIsTexture(pattern)) << "the pattern outlived its drawing";
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDeleteBuffers(1, &buffer);
     glDeleteTextures(4, textures);
     surface.releaseCurrent();
