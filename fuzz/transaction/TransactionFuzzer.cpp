@@ -318,12 +318,15 @@ public:
         }
         check(e == events.size(), "unexpected panel calls");
 
-        const std::vector<hostlog::Entry> log = hostlog::entries();
+        // The platform's own lines (an arbitrary code may reach the base's
+        // blank with no display, say) are not the compositor's to model.
+        std::vector<hostlog::Entry> log;
+        for (const hostlog::Entry& e : hostlog::entries())
+            if (e.tag == "SLyrSurfaceFlinger")
+                log.push_back(e);
         check(log.size() == mLog.size(), "log lines");
         for (size_t i = 0; i < log.size(); ++i)
-            check(log[i].priority == mLogPriority[i] && log[i].tag == "SLyrSurfaceFlinger" &&
-                          log[i].text == mLog[i],
-                  "log line");
+            check(log[i].priority == mLogPriority[i] && log[i].text == mLog[i], "log line");
     }
 
 private:
