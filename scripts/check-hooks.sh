@@ -72,12 +72,17 @@ report() { # NAME WHERE OK [REASON]
     missing=$((missing + 1))
   fi
 }
-check() { # NAME WHERE BASE BODY
-  local reason
-  reason=$(probe "probe$((++probes))" "$3" "$4")
-  report "$1" "$2" $? "$reason"
+# check NAME WHERE BASE BODY: the probe compiles in the background; the
+# results are reported in order once all have run.
+checks=()
+check() {
+  local n=$((${#checks[@]} + 1))
+  checks+=("$1|$2|$n")
+  (
+    probe "probe$n" "$3" "$4" >"$work/probe$n.reason"
+    echo $? >"$work/probe$n.rc"
+  ) &
 }
-probes=0
 
 check "~SurfaceFlinger protected" SurfaceFlinger.h SurfaceFlinger \
   "    void probe() { this->SurfaceFlinger::~SurfaceFlinger(); }"
@@ -102,6 +107,12 @@ check "mLayerMap protected, surface binder to layer" SurfaceFlinger.h SurfaceFli
 check "drawWithOpenGL virtual" LayerBase.h Layer \
   "    virtual void drawWithOpenGL(const sp<const DisplayDevice>& hw, const Region& clip) const override
     { LayerBase::drawWithOpenGL(hw, clip); }"
+
+wait
+for c in "${checks[@]}"; do
+  IFS='|' read -r name where n <<<"$c"
+  report "$name" "$where" "$(cat "$work/probe$n.rc")" "$(cat "$work/probe$n.reason")"
+done
 
 # text NAME FILE STATEMENT: a statement of the patch (docs/PORTING.md, "The
 # patch, line by line"), looked for in FILE with blanks and line breaks
