@@ -544,6 +544,9 @@ public:
         if (hw == NULL)
             __android_log_print(ANDROID_LOG_ERROR, kTag, "Attempt to %s null display %p",
                                 mOn ? "unblank" : "blank", mDisplay.get());
+        else if (hw->getDisplayType() >= DisplayDevice::NUM_DISPLAY_TYPES)
+            __android_log_print(ANDROID_LOG_WARN, kTag, "Attempt to %s virtual display",
+                                mOn ? "unblank" : "blank");
         else if (mOn)
             mFlinger.onScreenAcquired(hw);
         else
@@ -576,7 +579,9 @@ void SurfaceFlinger::onScreenReleased(const sp<const DisplayDevice>& hw)
         return;
     }
     hw->releaseScreen();
-    composerBlank(hw->getDisplayType(), true);
+    // Only a built-in display has a composer display to power.
+    if (hw->getDisplayType() < DisplayDevice::NUM_DISPLAY_TYPES)
+        composerBlank(hw->getDisplayType(), true);
     // From here on the display is not composed.
     mVisibleRegionsDirty = true;
 }
@@ -591,7 +596,8 @@ void SurfaceFlinger::onScreenAcquired(const sp<const DisplayDevice>& hw)
         return;
     }
     hw->acquireScreen();
-    composerBlank(hw->getDisplayType(), false);
+    if (hw->getDisplayType() < DisplayDevice::NUM_DISPLAY_TYPES)
+        composerBlank(hw->getDisplayType(), false);
     mVisibleRegionsDirty = true;
     repaintEverything();
 }
